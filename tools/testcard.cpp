@@ -1,14 +1,329 @@
-// The test card: draws every primitive into one picture for a person to look at.
+// The test card: draws every canvas primitive, pen mode, copy mode, region
+// combination and a range of text into one PNG, for a person to look at.
+//
+// usage: testcard OUTPUT.png
+#include <cmath>
 #include <cstdio>
+#include <numbers>
+#include <string>
+#include <vector>
 
+#include "host/core/sysutils.h"
 #include "host/gfx/graphics.h"
+#include "host/gfx/text.h"
+
+namespace {
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 1000;
+
+void Caption(TCanvas& c, int x, int y, const std::string& text) {
+  c.Brush().SetStyle(bsClear);
+  c.Font().SetName("Verdana");
+  c.Font().SetHeight(-11);
+  c.Font().SetStyle({});
+  c.Font().SetOrientation(0);
+  c.Font().SetColor(clBlack);
+  c.SetTextAlign(TA_LEFT | TA_TOP);
+  c.TextOut(x, y, text);
+}
+
+void ResetTools(TCanvas& c) {
+  c.Pen().SetColor(clBlack);
+  c.Pen().SetWidth(1);
+  c.Pen().SetStyle(psSolid);
+  c.Pen().SetMode(pmCopy);
+  c.Brush().SetBitmap(nullptr);
+  c.Brush().SetColor(clWhite);
+  c.Brush().SetStyle(bsSolid);
+}
+
+// Lines in every direction, pen styles and widths.
+void DrawLines(TCanvas& c, int x0, int y0) {
+  Caption(c, x0, y0, "Lines: 32 directions, styles, widths");
+  ResetTools(c);
+  const int cx = x0 + 70, cy = y0 + 90;
+  for (int i = 0; i < 32; ++i) {
+    const double a = i * 2 * std::numbers::pi / 32;
+    c.Pen().SetColor(i % 2 ? clNavy : clMaroon);
+    c.MoveTo(cx, cy);
+    c.LineTo(cx + int(std::lround(60 * std::cos(a))), cy - int(std::lround(60 * std::sin(a))));
+  }
+  const TPenStyle styles[] = {psSolid, psDash, psDot, psDashDot, psDashDotDot, psAlternate};
+  int y = y0 + 25;
+  c.Pen().SetColor(clBlack);
+  for (TPenStyle s : styles) {
+    c.Pen().SetStyle(s);
+    c.MoveTo(x0 + 150, y);
+    c.LineTo(x0 + 300, y);
+    y += 8;
+  }
+  c.Pen().SetStyle(psSolid);
+  for (int w = 1; w <= 6; ++w) {
+    c.Pen().SetWidth(w);
+    c.Pen().SetColor(clTeal);
+    c.MoveTo(x0 + 150, y + w * 12);
+    c.LineTo(x0 + 250, y + w * 12 + 20);
+  }
+  ResetTools(c);
+}
+
+// Figures with fills and hatches.
+void DrawFigures(TCanvas& c, int x0, int y0) {
+  Caption(c, x0, y0, "Figures and brushes");
+  ResetTools(c);
+  c.Brush().SetColor(clYellow);
+  c.Rectangle(x0, y0 + 20, x0 + 60, y0 + 60);
+  c.Brush().SetColor(clLime);
+  c.RoundRect(x0 + 70, y0 + 20, x0 + 130, y0 + 60, 16, 16);
+  c.Brush().SetColor(clAqua);
+  c.Ellipse(x0 + 140, y0 + 20, x0 + 200, y0 + 60);
+  c.Brush().SetColor(clFuchsia);
+  c.Pie(x0 + 210, y0 + 20, x0 + 270, y0 + 80, x0 + 270, y0 + 20, x0 + 210, y0 + 20);
+  c.Brush().SetColor(clSilver);
+  c.Chord(x0 + 280, y0 + 20, x0 + 340, y0 + 80, x0 + 340, y0 + 50, x0 + 280, y0 + 50);
+  c.Arc(x0 + 350, y0 + 20, x0 + 410, y0 + 80, x0 + 410, y0 + 20, x0 + 350, y0 + 80);
+
+  // A five-pointed star under both fill rules.
+  const TFillMode modes[] = {fmAlternate, fmWinding};
+  for (int m = 0; m < 2; ++m) {
+    std::vector<TPoint> star;
+    const int sx = x0 + 40 + m * 90, sy = y0 + 130;
+    for (int k = 0; k < 5; ++k) {
+      const double a = -std::numbers::pi / 2 + k * 4 * std::numbers::pi / 5;
+      star.push_back({sx + int(std::lround(38 * std::cos(a))), sy + int(std::lround(38 * std::sin(a)))});
+    }
+    c.SetPolyFillMode(modes[m]);
+    c.Brush().SetColor(clRed);
+    c.Polygon(star);
+  }
+  c.SetPolyFillMode(fmAlternate);
+
+  // Tiny glyph polygons, enlarged by drawing them at 1:1 next to a 6x copy.
+  c.Pen().SetStyle(psClear);
+  c.Brush().SetColor(clBlack);
+  const TPoint arrow[] = {{x0 + 215, y0 + 122}, {x0 + 212, y0 + 118}, {x0 + 219, y0 + 118}};
+  c.Polygon(arrow);
+  c.Pen().SetStyle(psSolid);
+
+  const TBrushStyle hatches[] = {bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross};
+  for (int i = 0; i < 6; ++i) {
+    c.Brush().SetColor(clBlue);
+    c.Brush().SetStyle(hatches[i]);
+    c.Rectangle(x0 + 250 + (i % 3) * 55, y0 + 95 + (i / 3) * 45, x0 + 300 + (i % 3) * 55, y0 + 135 + (i / 3) * 45);
+  }
+  ResetTools(c);
+}
+
+// The sixteen pen modes: a black, white and coloured stripe under a bar in each mode.
+void DrawPenModes(TCanvas& c, int x0, int y0) {
+  Caption(c, x0, y0, "Pen modes pmBlack .. pmNotXor over black / white / red / blue");
+  ResetTools(c);
+  const TColor under[] = {clBlack, clWhite, clRed, clBlue};
+  for (int s = 0; s < 4; ++s) {
+    c.Brush().SetColor(under[s]);
+    c.FillRect({x0, y0 + 20 + s * 10, x0 + 16 * 26, y0 + 30 + s * 10});
+  }
+  for (int m = 0; m < 16; ++m) {
+    c.Pen().SetMode(TPenMode(m));
+    c.Pen().SetColor(clYellow);
+    c.Pen().SetWidth(1);
+    for (int k = 0; k < 14; ++k) {
+      c.MoveTo(x0 + m * 26 + 4 + k, y0 + 15);
+      c.LineTo(x0 + m * 26 + 4 + k, y0 + 65);
+    }
+  }
+  ResetTools(c);
+}
+
+// Copy modes: a source of four quadrants onto a striped destination.
+void DrawCopyModes(TCanvas& c, int x0, int y0) {
+  Caption(c, x0, y0, "Copy modes");
+  TBitmap src(24, 24);
+  src.Canvas().Brush().SetColor(clRed);
+  src.Canvas().FillRect({0, 0, 12, 12});
+  src.Canvas().Brush().SetColor(clLime);
+  src.Canvas().FillRect({12, 0, 24, 12});
+  src.Canvas().Brush().SetColor(clBlue);
+  src.Canvas().FillRect({0, 12, 12, 24});
+  src.Canvas().Brush().SetColor(clWhite);
+  src.Canvas().FillRect({12, 12, 24, 24});
+  const TCopyMode modes[] = {cmSrcCopy,   cmSrcAnd,     cmSrcPaint,  cmSrcInvert, cmSrcErase,
+                             cmNotSrcCopy, cmMergeCopy, cmMergePaint, cmPatCopy,   cmPatInvert,
+                             cmDstInvert,  cmBlackness, cmWhiteness};
+  for (int i = 0; i < 13; ++i) {
+    const int x = x0 + i * 32, y = y0 + 20;
+    c.Brush().SetColor(clGray);
+    c.FillRect({x, y, x + 24, y + 12});
+    c.Brush().SetColor(clYellow);
+    c.FillRect({x, y + 12, x + 24, y + 24});
+    c.Brush().SetColor(clPurple);
+    c.SetCopyMode(modes[i]);
+    c.CopyRect({x, y, x + 24, y + 24}, src.Canvas(), {0, 0, 24, 24});
+  }
+  c.SetCopyMode(cmSrcCopy);
+  // Stretching and transparent drawing.
+  c.StretchDraw({x0, y0 + 55, x0 + 96, y0 + 103}, src);
+  src.SetTransparentColor(clWhite);
+  src.SetTransparent(true);
+  c.Brush().SetColor(clOlive);
+  c.FillRect({x0 + 110, y0 + 55, x0 + 150, y0 + 95});
+  c.Draw(x0 + 118, y0 + 63, src);
+  ResetTools(c);
+}
+
+// Region combinations of two overlapping ellipses.
+void DrawRegions(TCanvas& c, int x0, int y0) {
+  Caption(c, x0, y0, "Regions: AND, OR, XOR, DIFF, round rect, polygon");
+  ResetTools(c);
+  const TRegionCombine ops[] = {RGN_AND, RGN_OR, RGN_XOR, RGN_DIFF};
+  for (int i = 0; i < 4; ++i) {
+    const int x = x0 + i * 80, y = y0 + 20;
+    TRegion a = TRegion::FromEllipse({x, y, x + 50, y + 50});
+    TRegion b = TRegion::FromEllipse({x + 20, y + 10, x + 70, y + 60});
+    TRegion r;
+    r.Combine(a, b, ops[i]);
+    c.Brush().SetColor(clNavy);
+    c.FillRgn(r);
+  }
+  TRegion rr = TRegion::FromRoundRect({x0 + 320, y0 + 20, x0 + 380, y0 + 70}, 20, 20);
+  c.Brush().SetColor(clGreen);
+  c.FillRgn(rr);
+  const TPoint tri[] = {{x0 + 420, y0 + 20}, {x0 + 450, y0 + 70}, {x0 + 390, y0 + 70}};
+  c.Brush().SetColor(clMaroon);
+  c.FillRgn(TRegion::FromPolygon(tri, ALTERNATE));
+  // A clip region: lines clipped to a circle.
+  c.SaveState();
+  TRegion clip = TRegion::FromEllipse(OffsetRect({x0 + 470, y0 + 20, x0 + 530, y0 + 80}, 0, 0));
+  c.SelectClipRgn(&clip);
+  c.Pen().SetColor(clRed);
+  for (int k = 0; k < 60; k += 3) {
+    c.MoveTo(x0 + 460, y0 + 15 + k);
+    c.LineTo(x0 + 540, y0 + 15 + k);
+  }
+  c.RestoreState();
+  // Focus rectangles drawn once and twice.
+  c.DrawFocusRect({x0 + 550, y0 + 20, x0 + 600, y0 + 60});
+  c.DrawFocusRect({x0 + 610, y0 + 20, x0 + 660, y0 + 60});
+  c.DrawFocusRect({x0 + 610, y0 + 20, x0 + 660, y0 + 60});
+  ResetTools(c);
+}
+
+void DrawTextSamples(TCanvas& c, int x0, int y0) {
+  Caption(c, x0, y0, "Text: families, sizes, styles, angles");
+  ResetTools(c);
+  c.Brush().SetStyle(bsClear);
+  const char* families[] = {"Verdana", "Tahoma", "MS Sans Serif", "Segoe UI", "Arial",
+                            "Courier New", "Times New Roman", "Small Fonts", "NoSuchFamily"};
+  int y = y0 + 20;
+  for (const char* f : families) {
+    c.Font().SetName(f);
+    c.Font().SetHeight(-13);
+    c.Font().SetStyle({});
+    c.Font().SetColor(clBlack);
+    c.TextOut(x0, y, std::string(f) + ": The quick brown fox jumps over the lazy dog 0123456789");
+    y += 18;
+  }
+  c.Font().SetName("宋体");
+  c.TextOut(x0, y, "宋体: 确定 取消 新建文件夹 删除 浏览文件夹");
+  y += 22;
+  c.Font().SetName("Tahoma");
+  const int sizes[] = {7, 8, 9, 10, 12, 14, 18, 24};
+  int x = x0;
+  for (int s : sizes) {
+    c.Font().SetSize(s);
+    const std::string t = std::to_string(s) + "pt";
+    c.TextOut(x, y, t);
+    x += c.TextWidth(t) + 10;
+  }
+  y += 40;
+  c.Font().SetSize(10);
+  const TFontStyles styles[] = {{}, {fsBold}, {fsItalic}, {fsUnderline}, {fsStrikeOut}, {fsBold, fsItalic}};
+  const char* names[] = {"Regular", "Bold", "Italic", "Underline", "Strike-out", "Bold italic"};
+  x = x0;
+  for (int i = 0; i < 6; ++i) {
+    c.Font().SetStyle(styles[i]);
+    c.TextOut(x, y, names[i]);
+    x += c.TextWidth(names[i]) + 14;
+  }
+  c.Font().SetStyle({});
+  y += 24;
+  // Opaque text on the brush colour.
+  c.Brush().SetStyle(bsSolid);
+  c.Brush().SetColor(clInfoBk);
+  c.Font().SetColor(clInfoText);
+  c.TextOut(x0, y, "Opaque text on clInfoBk");
+  c.Brush().SetStyle(bsClear);
+  // Rotated text around one point.
+  const int ax = x0 + 480, ay = y0 + 150;
+  c.Font().SetColor(clNavy);
+  for (int angle = 0; angle < 3600; angle += 450) {
+    c.Font().SetOrientation(angle);
+    c.TextOut(ax, ay, "  angle " + std::to_string(angle / 10));
+  }
+  c.Font().SetOrientation(0);
+  // The symbol glyphs drawn without a symbol font.
+  c.Font().SetName("Marlett");
+  c.Font().SetHeight(-16);
+  c.Font().SetColor(clBlack);
+  c.TextOut(x0, y + 24, "r3456uthi012");
+  ResetTools(c);
+}
+
+void DrawTextLayout(TCanvas& c, int x0, int y0) {
+  Caption(c, x0, y0, "DrawText: wrap, centre, ellipsis, prefixes");
+  ResetTools(c);
+  c.Font().SetName("Verdana");
+  c.Font().SetHeight(-11);
+  c.Brush().SetStyle(bsClear);
+  struct Sample {
+    TRect r;
+    unsigned flags;
+    const char* text;
+  } samples[] = {
+      {{0, 20, 180, 90}, DT_WORDBREAK, "Word break: a paragraph of several words that wraps inside its box."},
+      {{190, 20, 370, 90}, DT_WORDBREAK | DT_CENTER, "Centred lines of wrapped text, each line centred."},
+      {{380, 20, 520, 40}, DT_SINGLELINE | DT_END_ELLIPSIS, "End ellipsis on a line that is much too long"},
+      {{380, 45, 520, 65}, DT_SINGLELINE | DT_PATH_ELLIPSIS, "/usr/share/very/long/path/name/file.txt"},
+      {{380, 70, 520, 90}, DT_SINGLELINE | DT_WORD_ELLIPSIS, "Word ellipsis cuts whole words away"},
+      {{530, 20, 640, 40}, DT_SINGLELINE, "&File && &Edit"},
+      {{530, 45, 640, 65}, DT_SINGLELINE | DT_HIDEPREFIX, "&Hidden prefix"},
+      {{530, 70, 640, 90}, DT_SINGLELINE | DT_VCENTER | DT_RIGHT, "Right, centred"},
+  };
+  for (auto& s : samples) {
+    TRect r = OffsetRect(s.r, x0, y0);
+    c.Brush().SetStyle(bsSolid);
+    c.Brush().SetColor(RGB(235, 235, 250));
+    c.FillRect(r);
+    c.Brush().SetStyle(bsClear);
+    DrawText(c, s.text, r, s.flags);
+  }
+  ResetTools(c);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr, "usage: testcard OUTPUT.png\n");
     return 2;
   }
-  TBitmap card(1024, 768);
-  card.SaveToFile(argv[1]);
+  try {
+    TBitmap card(kWidth, kHeight);
+    TCanvas& c = card.Canvas();
+    c.Brush().SetColor(clBtnFace);
+    c.FillRect({0, 0, kWidth, kHeight});
+    DrawLines(c, 10, 10);
+    DrawFigures(c, 330, 10);
+    DrawPenModes(c, 800, 10);
+    DrawCopyModes(c, 800, 100);
+    DrawRegions(c, 10, 230);
+    DrawTextSamples(c, 10, 340);
+    DrawTextLayout(c, 10, 640);
+    card.SaveToFile(argv[1]);
+  } catch (const Exception& e) {
+    std::fprintf(stderr, "testcard: %s\n", e.Message().c_str());
+    return 1;
+  }
   return 0;
 }
