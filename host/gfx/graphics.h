@@ -405,6 +405,10 @@ private:
   struct TState;
   void InvalidateClip();
   void DrawLineInternal(TPoint a, TPoint b, int& dashPos);
+  // The pen's outline of a path (logical points): one continuous dash
+  // pattern, and with a wide pen every pixel painted once (closed adds the
+  // segment back to the first point).
+  void StrokePath(std::span<const TPoint> points, bool closed);
   void OnObjectChanged(TObject* sender);
 
   TSurface* FSurface = nullptr;
@@ -429,6 +433,7 @@ private:
   TRegion FClipRgn;  // device coordinates
   mutable bool FClipValid = false;
   mutable TRegion FEffectiveClip;  // surface coordinates
+  mutable TSize FClipSurfaceSize{};  // surface size FEffectiveClip was built for
   std::vector<TState> FSaved;
 };
 
