@@ -178,6 +178,18 @@ void Sweep(const std::vector<TRect>& a, const std::vector<TRect>& b, std::vector
     if constexpr (!Op::KeepAOnly) {
       if (cb.Done()) break;
     }
+    if (ca.Done() || cb.Done()) {
+      // One operand is left and survives unchanged: its current band (from y
+      // on) goes through the writer, which may fold it into the band above;
+      // the bands after it are canonical already and are appended as they are.
+      const TBandCursor& c = ca.Done() ? cb : ca;
+      const std::vector<TRect>& src = ca.Done() ? b : a;
+      w.Begin(std::max(y, c.Top()), c.Bottom());
+      for (size_t k = c.Start; k < c.End; ++k) w.Add(src[k].Left, src[k].Right);
+      w.End();
+      out.insert(out.end(), src.begin() + ptrdiff_t(c.End), src.end());
+      break;
+    }
     // Each operand is either inside its current band (from y to its bottom)
     // or in a gap (from y to its next band's top); the next edge of either
     // ends the interval.
@@ -270,7 +282,16 @@ TRegion::TRegion(const TRect& rect) { SetRect(rect); }
 
 TRegion TRegion::FromRects(std::span<const TRect> rects) {
   TRegion r;
-  r.FRects = UnionOf(rects);
+  // Sorting by Top first keeps the halves of the divide-and-conquer union
+  // apart vertically, so most of their bands pass through the sweep as copies.
+  std::vector<TRect> sorted;
+  sorted.reserve(rects.size());
+  for (const TRect& rc : rects)
+    if (!rc.IsEmpty()) sorted.push_back(rc);
+  std::sort(sorted.begin(), sorted.end(), [](const TRect& a, const TRect& b) {
+    return a.Top != b.Top ? a.Top < b.Top : a.Left < b.Left;
+  });
+  r.FRects = UnionOf(sorted);
   r.FBounds = ComputeBounds(r.FRects);
   return r;
 }
@@ -394,12 +415,21 @@ void TRegion::Offset(int dx, int dy) {
 }
 
 TRegionKind TRegion::Combine(const TRegion& a, const TRegion& b, TRegionCombine mode) {
-  std::vector<TRect> out;
-  switch (mode) {
-    case RGN_COPY:
-      if (&a != this) FRects = a.FRects;
+  if (mode == RGN_COPY) {
+    if (&a != this) {
+      FRects = a.FRects;
       FBounds = a.FBounds;
-      return Kind();
+    }
+    return Kind();
+  }
+  if (mode < RGN_AND || mode > RGN_DIFF) return ERROR_REGION;
+  // When neither operand is this region the result is written straight into
+  // our own list, reusing its storage; otherwise into a fresh one.
+  const bool aliased = &a == this || &b == this;
+  std::vector<TRect> scratch;
+  std::vector<TRect>& out = aliased ? scratch : FRects;
+  if (!aliased) FRects.clear();
+  switch (mode) {
     case RGN_AND: {
       const TRect box = IntersectRect(a.FBounds, b.FBounds);
       if (!box.IsEmpty()) {
@@ -441,9 +471,9 @@ TRegionKind TRegion::Combine(const TRegion& a, const TRegion& b, TRegionCombine 
         Sweep<TOpDiff>(a.FRects, b.FRects, out);
       break;
     default:
-      return ERROR_REGION;
+      break;
   }
-  FRects.swap(out);
+  if (aliased) FRects.swap(scratch);
   FBounds = ComputeBounds(FRects);
   return Kind();
 }

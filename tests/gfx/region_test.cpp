@@ -382,6 +382,11 @@ TEST(Region, KindAndCombineResults) {
   r.Combine(a, b, RGN_OR);
   EXPECT_EQ(r.BoundingBox(), Rect(0, 0, 15, 15));
   EXPECT_EQ(TRegion().Kind(), NULLREGION);
+  // An unknown mode reports an error and leaves the region alone.
+  TRegion kept(a);
+  EXPECT_EQ(kept.Combine(b, far, TRegionCombine(0)), ERROR_REGION);
+  EXPECT_EQ(kept.Combine(b, far, TRegionCombine(6)), ERROR_REGION);
+  EXPECT_TRUE(kept == a);
 }
 
 TEST(Region, ContainsRectOverBands) {
