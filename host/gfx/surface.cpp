@@ -9,7 +9,7 @@ void TSurface::SetSize(int width, int height, uint32_t fill) {
   std::vector<uint32_t> pixels(size_t(width) * size_t(height), fill & 0x00FFFFFF);
   const int w = std::min(width, FWidth);
   const int h = std::min(height, FHeight);
-  for (int y = 0; y < h; ++y)
+  for (int y = 0; w > 0 && y < h; ++y)
     std::memcpy(pixels.data() + size_t(y) * size_t(width), Row(y), size_t(w) * sizeof(uint32_t));
   FPixels.swap(pixels);
   FWidth = width;
