@@ -260,7 +260,7 @@ bool IsCanonical(const std::vector<TRect>& rects) {
   return true;
 }
 
-// Union of rects[lo..hi) (arbitrary rectangles), by halving.
+// Union of non-empty rectangles, by halving.
 std::vector<TRect> UnionOf(std::span<const TRect> rects) {
   std::vector<TRect> out;
   if (rects.size() <= 1) {
@@ -276,14 +276,10 @@ std::vector<TRect> UnionOf(std::span<const TRect> rects) {
   return out;
 }
 
-}  // namespace
-
-TRegion::TRegion(const TRect& rect) { SetRect(rect); }
-
-TRegion TRegion::FromRects(std::span<const TRect> rects) {
-  TRegion r;
-  // Sorting by Top first keeps the halves of the divide-and-conquer union
-  // apart vertically, so most of their bands pass through the sweep as copies.
+// Union of arbitrary rectangles as a canonical list. Sorting by Top first
+// keeps the halves of the divide-and-conquer union apart vertically, so most
+// of their bands pass through the sweep as plain copies.
+std::vector<TRect> UnionOfAny(std::span<const TRect> rects) {
   std::vector<TRect> sorted;
   sorted.reserve(rects.size());
   for (const TRect& rc : rects)
@@ -291,7 +287,16 @@ TRegion TRegion::FromRects(std::span<const TRect> rects) {
   std::sort(sorted.begin(), sorted.end(), [](const TRect& a, const TRect& b) {
     return a.Top != b.Top ? a.Top < b.Top : a.Left < b.Left;
   });
-  r.FRects = UnionOf(sorted);
+  return UnionOf(sorted);
+}
+
+}  // namespace
+
+TRegion::TRegion(const TRect& rect) { SetRect(rect); }
+
+TRegion TRegion::FromRects(std::span<const TRect> rects) {
+  TRegion r;
+  r.FRects = UnionOfAny(rects);
   r.FBounds = ComputeBounds(r.FRects);
   return r;
 }
@@ -531,7 +536,7 @@ TRegion TRegion::Subtracted(const TRect& rect) const {
 }
 
 void TRegion::Normalize() {
-  if (!IsCanonical(FRects)) FRects = UnionOf(FRects);
+  if (!IsCanonical(FRects)) FRects = UnionOfAny(FRects);
   FBounds = ComputeBounds(FRects);
 }
 
