@@ -563,17 +563,17 @@ void TCanvas::FillRgn(const TRegion& region) {
 
 void TCanvas::FrameRgn(const TRegion& region, int width, int height) {
   if (width <= 0 || height <= 0 || region.IsEmpty()) return;
-  // The frame is the region minus its erosion by a (2w-1) x (2h-1) box: the
-  // pixels within w-1 columns or h-1 rows of the outside.
+  // The frame is the region minus its erosion by a (2w+1) x (2h+1) box: the
+  // pixels fewer than w columns or h rows from the outside.
   TRegion eroded = region;
-  for (int d = 1; d < width; ++d) {
+  for (int d = 1; d <= width; ++d) {
     TRegion a = region, b = region;
     a.Offset(d, 0);
     b.Offset(-d, 0);
     eroded = eroded.Intersected(a).Intersected(b);
   }
   TRegion erodedBoth = eroded;
-  for (int d = 1; d < height; ++d) {
+  for (int d = 1; d <= height; ++d) {
     TRegion a = eroded, b = eroded;
     a.Offset(0, d);
     b.Offset(0, -d);

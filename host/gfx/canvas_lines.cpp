@@ -200,7 +200,8 @@ void TCanvas::DrawLineInternal(TPoint a, TPoint b, int& dashPos) {
   const int phase = dashed ? dashPos % dash.Period : 0;
   TSurface& surface = *FSurface;
   const int n = WalkLine(sa, sb, box, [&](int x, int y, int k) {
-    if (y < box.Top || y >= box.Bottom) return;  // x is inside by construction
+    // The walk keeps the major axis inside the box; the minor may leave it.
+    if (x < box.Left || x >= box.Right || y < box.Top || y >= box.Bottom) return;
     if (!simple && !clip.ContainsPoint(x, y)) return;
     const TRopMasks* m = &fore;
     if (dashed && !dash.On[(phase + k) % dash.Period]) {
