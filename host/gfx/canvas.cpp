@@ -29,6 +29,10 @@ inline int FloorMod(int a, int m) {
 // Fills n pixels with v. wchar_t is 32 bits here, and the C library's
 // wmemset streams large blocks as fast as memset does.
 inline void FillPixels(uint32_t* p, size_t n, uint32_t v) {
+  if (n <= 16) {  // short runs: a call costs more than the stores
+    for (size_t i = 0; i < n; ++i) p[i] = v;
+    return;
+  }
   if constexpr (sizeof(wchar_t) == sizeof(uint32_t)) {
     if (v == 0) {
       std::memset(p, 0, n * sizeof(uint32_t));
@@ -139,6 +143,22 @@ void PaintSurfaceSpans(TSurface& surface, const TRegion& clip, std::span<const T
       clip.ForEachRunInRow(s.Y, s.X1, s.X2, [&](int a, int b) { PaintRun(surface, s.Y, a, b, paint); });
     }
   }
+}
+
+bool ModeIsIdempotent(TPenMode mode) {
+  // (d & A) ^ X applied twice equals once exactly when A & X == 0; the masks
+  // act bit by bit, so all-zero and all-one pens cover every case.
+  const TRopMasks m0 = RopMasks(mode, 0), m1 = RopMasks(mode, 0x00FFFFFF);
+  return (m0.And & m0.Xor) == 0 && (m1.And & m1.Xor) == 0;
+}
+
+bool SpansAreDisjoint(std::span<const TSpan> spans) {
+  for (size_t i = 1; i < spans.size(); ++i) {
+    const TSpan& a = spans[i - 1];
+    const TSpan& b = spans[i];
+    if (b.Y < a.Y || (b.Y == a.Y && b.X1 < a.X2)) return false;
+  }
+  return true;
 }
 
 void NormalizeSpans(std::vector<TSpan>& spans) {
@@ -445,6 +465,15 @@ void TCanvas::FillSpans(std::span<const TSpan> spans, const TFillPaint& paint) {
   if (clip.IsEmpty()) return;
   const TPreparedPaint prepared(paint);
   if (prepared.Nop) return;
+  // A mode that is not idempotent (xor, invert, ...) must reach each pixel
+  // once: overlapping spans are merged first. Sorted, disjoint lists (what
+  // the scan converters produce) go straight through.
+  std::vector<TSpan> merged;
+  if (!ModeIsIdempotent(paint.Mode) && !SpansAreDisjoint(spans)) {
+    merged.assign(spans.begin(), spans.end());
+    NormalizeSpans(merged);
+    spans = merged;
+  }
   const TPoint o = ToSurface({0, 0});
   const TRect box = clip.BoundingBox();
   const bool simple = clip.Rects().size() == 1;

@@ -199,18 +199,31 @@ void TCanvas::DrawLineInternal(TPoint a, TPoint b, int& dashPos) {
   const bool simple = clip.Rects().size() == 1;
   const int phase = dashed ? dashPos % dash.Period : 0;
   TSurface& surface = *FSurface;
-  const int n = WalkLine(sa, sb, box, [&](int x, int y, int k) {
-    // The walk keeps the major axis inside the box; the minor may leave it.
-    if (x < box.Left || x >= box.Right || y < box.Top || y >= box.Bottom) return;
-    if (!simple && !clip.ContainsPoint(x, y)) return;
-    const TRopMasks* m = &fore;
-    if (dashed && !dash.On[(phase + k) % dash.Period]) {
-      if (!opaqueGaps) return;
-      m = &back;
-    }
-    uint32_t& p = surface.Row(y)[x];
-    p = ((p & m->And) ^ m->Xor) & 0x00FFFFFF;
-  });
+  int n;
+  const TRect lineBox{std::min(sa.X, sb.X), std::min(sa.Y, sb.Y), std::max(sa.X, sb.X) + 1,
+                      std::max(sa.Y, sb.Y) + 1};
+  if (!dashed && simple && box.Contains(lineBox)) {
+    // The common case: a solid line wholly inside a rectangular clip.
+    uint32_t* const data = surface.Data();
+    const size_t stride = size_t(surface.Stride());
+    n = WalkLine(sa, sb, box, [&](int x, int y, int) {
+      uint32_t& p = data[size_t(y) * stride + size_t(x)];
+      p = ((p & fore.And) ^ fore.Xor) & 0x00FFFFFF;
+    });
+  } else {
+    n = WalkLine(sa, sb, box, [&](int x, int y, int k) {
+      // The walk keeps the major axis inside the box; the minor may leave it.
+      if (x < box.Left || x >= box.Right || y < box.Top || y >= box.Bottom) return;
+      if (!simple && !clip.ContainsPoint(x, y)) return;
+      const TRopMasks* m = &fore;
+      if (dashed && !dash.On[(phase + k) % dash.Period]) {
+        if (!opaqueGaps) return;
+        m = &back;
+      }
+      uint32_t& p = surface.Row(y)[x];
+      p = ((p & m->And) ^ m->Xor) & 0x00FFFFFF;
+    });
+  }
   dashPos += n;
   if (dashed) dashPos %= dash.Period;
 }

@@ -37,6 +37,11 @@ void PaintSurfaceRect(TSurface& surface, const TRegion& clip, const TRect& r, co
 void PaintSurfaceSpans(TSurface& surface, const TRegion& clip, std::span<const TSpan> spans,
                        const TPreparedPaint& paint);
 
+// Whether painting a pixel twice in mode gives the same as once.
+bool ModeIsIdempotent(TPenMode mode);
+// Whether spans are sorted by row and column with no overlap.
+bool SpansAreDisjoint(std::span<const TSpan> spans);
+
 // Sorts spans by row and column and merges overlapping or touching ones, so
 // every pixel is covered once.
 void NormalizeSpans(std::vector<TSpan>& spans);

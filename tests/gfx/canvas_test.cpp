@@ -218,6 +218,23 @@ TEST_F(CanvasTest, FillSpansTakesLogicalCoordinatesAndTheModeOfThePaint) {
   EXPECT_TRUE(Changed(Surf).empty());
 }
 
+TEST_F(CanvasTest, FillSpansCombinesOverlapsOnceInXorMode) {
+  TFillPaint paint;
+  paint.Pixel = 0xFFFFFF;
+  paint.Mode = pmXor;
+  const TSpan spans[] = {{1, 0, 5}, {1, 3, 8}, {0, 2, 3}, {1, 6, 7}};
+  Canvas.FillSpans(spans, paint);
+  TPixelSet expected = RectPixels({0, 1, 8, 2});
+  expected.insert({2, 0});
+  EXPECT_EQ(Changed(Surf), expected);
+  for (auto [x, y] : expected) EXPECT_EQ(Surf.Pixel(x, y), ~kSentinel & 0xFFFFFF) << x << "," << y;
+  // Copy paints need no merging and give the same pixels.
+  paint.Mode = pmCopy;
+  paint.Pixel = kBluePx;
+  Canvas.FillSpans(spans, paint);
+  for (auto [x, y] : expected) EXPECT_EQ(Surf.Pixel(x, y), kBluePx);
+}
+
 TEST_F(CanvasTest, FillLogicalRectPaintsHatchesWithTheirOrigin) {
   TFillPaint paint;
   paint.Kind = TFillPaint::Hatched;
