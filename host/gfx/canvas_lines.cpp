@@ -241,7 +241,7 @@ void TCanvas::StrokePath(std::span<const TPoint> points, bool closed) {
   std::vector<TSpan> spans;
   for (size_t i = 0; i < segments; ++i) {
     const TPoint a = points[i], b = points[(i + 1) % points.size()];
-    if (a == b && segments > 1) continue;
+    if (a == b) continue;  // as with a thin pen, a zero-length segment paints nothing
     AppendCapsuleSpans(a, b, FPen->Width(), spans);
   }
   NormalizeSpans(spans);

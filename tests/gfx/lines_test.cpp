@@ -224,6 +224,16 @@ TEST_F(LinesTest, WidePenPaintsRoundCappedStrokes) {
   EXPECT_EQ(Surf.Pixel(15, 11), kSentinel);
 }
 
+TEST_F(LinesTest, WidePensIgnoreTheDashStyle) {
+  Canvas.Pen().SetWidth(3);
+  Canvas.Pen().SetStyle(psDot);
+  Line(5, 10, 30, 10);
+  for (int x = 4; x <= 31; ++x) EXPECT_EQ(Surf.Pixel(x, 10), kRedPx) << x;
+  Surf.Fill(kSentinel);
+  Line(5, 10, 5, 10);  // zero length: nothing
+  EXPECT_TRUE(Changed(Surf).empty());
+}
+
 TEST_F(LinesTest, WidePenWidthIsTheStrokeThicknessOnDiagonals) {
   Canvas.Pen().SetWidth(5);
   Line(5, 5, 30, 30);
