@@ -570,7 +570,7 @@ std::shared_ptr<TFontFace> TFontEngineImpl::Resolve(const TFontRequest& req) {
   if (orientation < 0) orientation += 3600;
   std::string key = FoldCase(req.Name);
   key += '\x01' + std::to_string(req.Height) + '/' + std::to_string(orientation) + '/' +
-         std::to_string(int(req.Pitch)) + '/' + char('0' + req.Bold) + char('0' + req.Italic) +
+         std::to_string(int(req.Pitch)) + '/' + std::to_string(int(req.Charset)) + '/' + char('0' + req.Bold) + char('0' + req.Italic) +
          char('0' + req.Underline) + char('0' + req.StrikeOut);
   auto cached = FFaces.find(key);
   if (cached != FFaces.end()) return cached->second;

@@ -290,6 +290,13 @@ TEST(FontMetrics, TahomaAt8PointsHasTheHostsCellHeight) {
   EXPECT_EQ(tm.tmHeight, 13);
   EXPECT_EQ(tm.tmInternalLeading, 2);
   EXPECT_EQ(tm.tmWeight, 400);
+  EXPECT_EQ(tm.tmCharSet, DEFAULT_CHARSET);
+  EXPECT_FALSE(tm.tmUnderlined);
+  font.SetCharset(GB2312_CHARSET);
+  font.SetStyle({fsUnderline, fsStrikeOut});
+  EXPECT_EQ(font.Face()->Metric.tmCharSet, GB2312_CHARSET);
+  EXPECT_TRUE(font.Face()->Metric.tmUnderlined);
+  EXPECT_TRUE(font.Face()->Metric.tmStruckOut);
 }
 
 TEST_F(TextTest, ExtentIsTheSumOfAdvancesWithKerningAndCharacterExtra) {
@@ -487,6 +494,19 @@ TEST_F(TextTest, RotatedNinetyDegreesRunsUpwards) {
   EXPECT_EQ(BoundsOf(Changed(Surf)), (TRect{20, 80 - ext.cx, 20 + ext.cy, 80}));
   // Rotated text measures as unrotated.
   EXPECT_EQ(Canvas.TextExtent("Hello"), ext);
+  // The alignment's reference point turns with the text: centred means
+  // centred along the (vertical) baseline.
+  Surf.Fill(kSentinel);
+  Canvas.SetTextAlign(TA_CENTER | TA_TOP);
+  Canvas.TextOut(50, 50, "Hello");
+  const int half = ext.cx / 2;
+  EXPECT_EQ(BoundsOf(Changed(Surf)), (TRect{50, 50 + half - ext.cx, 50 + ext.cy, 50 + half}));
+  // Upside down: the text runs to the left above the reference line.
+  Surf.Fill(kSentinel);
+  Canvas.Font().SetOrientation(1800);
+  Canvas.SetTextAlign(TA_LEFT | TA_TOP);
+  Canvas.TextOut(100, 60, "Hello");
+  EXPECT_EQ(BoundsOf(Changed(Surf)), (TRect{100 - ext.cx, 60 - ext.cy, 100, 60}));
 }
 
 TEST_F(TextTest, RotatedTextWithUpdateCpMovesAlongTheBaseline) {
