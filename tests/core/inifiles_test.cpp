@@ -1,0 +1,508 @@
+// INI files: round trips that keep every line, typed values, encodings and
+// writes that never leave a half-written file.
+#include "host/core/inifiles.h"
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "host/core/fileutils.h"
+#include "host/core/sysutils.h"
+
+namespace {
+
+std::vector<std::string> Items(const TStrings& s) {
+  std::vector<std::string> out;
+  for (int i = 0; i < s.Count(); ++i) out.push_back(s[i]);
+  return out;
+}
+
+void WriteRaw(const std::string& path, const std::string& bytes) {
+  FILE* f = fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+  fclose(f);
+}
+
+class IniTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/vx-ini-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    FDir = tmpl;
+  }
+  void TearDown() override {
+    SetAtomicWriteHook(nullptr);
+    const std::string cmd = "rm -rf '" + FDir + "'";
+    ASSERT_EQ(system(cmd.c_str()), 0);
+  }
+  std::string Path(const std::string& name) const { return FDir + "/" + name; }
+  std::vector<std::string> DirEntries() const {
+    std::vector<std::string> names;
+    DIR* d = opendir(FDir.c_str());
+    while (dirent* e = readdir(d)) {
+      const std::string n = e->d_name;
+      if (n != "." && n != "..") names.push_back(n);
+    }
+    closedir(d);
+    return names;
+  }
+  std::string FDir;
+};
+
+// Both file classes behind one factory, so each behaviour is checked on both.
+using TIniFactory = std::function<std::unique_ptr<TCustomIniFile>(const std::string&)>;
+
+struct IniKind {
+  const char* name;
+  TIniFactory make;
+  bool writeThrough;
+};
+
+const IniKind kKinds[] = {
+    {"TMemIniFile", [](const std::string& p) { return std::make_unique<TMemIniFile>(p); }, false},
+    {"TIniFile", [](const std::string& p) { return std::make_unique<TIniFile>(p); }, true},
+};
+
+const char* const kOriginal =
+    "; leading comment\n"
+    "orphan=before any section\n"
+    "\n"
+    "[General]\n"
+    "Width = 10\n"
+    "; a comment inside\n"
+    "not a value line\n"
+    "Name=Old\n"
+    "\n"
+    "[Other]\n"
+    "k=v\n";
+
+const char* const kEdited =
+    "; leading comment\n"
+    "orphan=before any section\n"
+    "\n"
+    "[General]\n"
+    "Width = 20\n"
+    "; a comment inside\n"
+    "not a value line\n"
+    "Name=Old\n"
+    "NewKey=x\n"
+    "\n"
+    "[Other]\n"
+    "\n"
+    "[Third]\n"
+    "a=b\n"
+    "\n";
+
+std::string WithBreaks(std::string text, const std::string& lineBreak) {
+  if (lineBreak == "\n") return text;
+  std::string out;
+  for (char c : text) {
+    if (c == '\n')
+      out += lineBreak;
+    else
+      out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST_F(IniTest, RoundTripKeepsEveryLineInEveryEncoding) {
+  for (const IniKind& kind : kKinds) {
+    for (TTextEncoding enc : {teDefault, teUTF8, teUnicode}) {
+      for (const std::string lb : {"\n", "\r\n"}) {
+        SCOPED_TRACE(std::string(kind.name) + " encoding " + std::to_string(enc) +
+                     (lb == "\n" ? " LF" : " CRLF"));
+        const std::string path = Path("round.ini");
+        WriteRaw(path, EncodeText(WithBreaks(kOriginal, lb), enc));
+        {
+          auto ini = kind.make(path);
+          EXPECT_EQ(ini->ReadString("general", "WIDTH", "?"), "10");
+          EXPECT_EQ(ini->ReadString("General", "not a value line", "?"), "?");
+          EXPECT_EQ(ini->ReadString("", "orphan", "?"), "?");  // before any section
+          ini->WriteString("general", "width", "20");
+          ini->WriteString("GENERAL", "NewKey", "x");
+          ini->WriteString("Third", "a", "b");
+          ini->DeleteKey("other", "K");
+          ini->UpdateFile();
+        }
+        const std::string bytes = ReadFileBytes(path);
+        TTextEncoding detected;
+        EXPECT_EQ(DecodeText(bytes, teDefault, &detected), WithBreaks(kEdited, lb));
+        EXPECT_EQ(detected, enc);  // the file keeps its encoding
+      }
+    }
+  }
+}
+
+TEST_F(IniTest, ReadingSectionsAndValues) {
+  for (const IniKind& kind : kKinds) {
+    SCOPED_TRACE(kind.name);
+    WriteRaw(Path("read.ini"),
+             "[A]\nx=1\n  spaced key  =  spaced value  \n[Empty]\n; only a comment\n"
+             "[B]\ny=2\n[a]\nz=3\nx=9\n");
+    auto ini = kind.make(Path("read.ini"));
+    TStringList list;
+    ini->ReadSections(&list);
+    EXPECT_EQ(Items(list), (std::vector<std::string>{"A", "Empty", "B"}));
+    ini->ReadSection("a", &list);
+    EXPECT_EQ(Items(list), (std::vector<std::string>{"x", "spaced key", "z"}));
+    ini->ReadSectionValues("A", &list);
+    EXPECT_EQ(Items(list), (std::vector<std::string>{"x=1", "spaced key=spaced value", "z=3"}));
+    EXPECT_EQ(ini->ReadString("A", "x", ""), "1");  // the first occurrence wins
+    EXPECT_EQ(ini->ReadString("A", "z", ""), "3");  // later blocks of a section are read too
+    EXPECT_TRUE(ini->SectionExists("b"));
+    EXPECT_FALSE(ini->SectionExists("Empty"));  // a section exists when it holds a value
+    EXPECT_FALSE(ini->SectionExists("Nowhere"));
+    EXPECT_TRUE(ini->ValueExists("A", "SPACED KEY"));
+    EXPECT_FALSE(ini->ValueExists("A", "y"));
+    ini->ReadSection("Nowhere", &list);
+    EXPECT_EQ(list.Count(), 0);
+    ini->EraseSection("A");
+    ini->ReadSections(&list);
+    EXPECT_EQ(Items(list), (std::vector<std::string>{"Empty", "B"}));
+    EXPECT_EQ(ini->ReadString("A", "z", "gone"), "gone");
+  }
+}
+
+TEST_F(IniTest, NamesAreFoundWithoutRegardToCaseAndKeepTheirCase) {
+  for (const IniKind& kind : kKinds) {
+    SCOPED_TRACE(kind.name);
+    const std::string path = Path("case.ini");
+    DeleteFile(path);
+    {
+      auto ini = kind.make(path);
+      ini->WriteString("Größe", "Schlüssel", "1");
+      ini->WriteString("GRÖßE", "SCHLÜSSEL", "2");
+      ini->WriteString("größe", "Ärger", "3");
+      EXPECT_EQ(ini->ReadString("gRÖßE", "schlüssel", ""), "2");
+      ini->UpdateFile();
+    }
+    EXPECT_EQ(ReadFileBytes(path), "[Größe]\nSchlüssel=2\nÄrger=3\n\n");
+  }
+}
+
+TEST_F(IniTest, TypedReadsGiveTheDefaultForMalformedText) {
+  WriteRaw(Path("typed.ini"),
+           "[T]\n"
+           "i1=42\ni2= -7 \ni3=0x1F\ni4=$10\ni5=abc\ni6=12abc\ni7=\ni8=3000000000\n"
+           "b1=1\nb2=0\nb3=2\nb4=-1\nb5=true\nb6=yes\n"
+           "f1=2.5\nf2=1E-5\nf3=1,5\nf4=abc\nf5=-0.125\n"
+           "d1=3/14/2024\nd2=14/3/2024\nd3=2024-03-14\n"
+           "dt1=3/14/2024 1:05:09 PM\ndt2=3/14/2024\ndt3=1:05 PM\ndt4=garbage\n"
+           "t1=1:05:09 PM\nt2=25:00\nt3=13:05\n");
+  for (const IniKind& kind : kKinds) {
+    SCOPED_TRACE(kind.name);
+    auto ini = kind.make(Path("typed.ini"));
+    struct IntCase {
+      const char* name;
+      int32_t expected;
+    } ints[] = {{"i1", 42}, {"i2", -7}, {"i3", 31}, {"i4", 16}, {"i5", -1},
+                {"i6", -1}, {"i7", -1}, {"i8", -1}, {"missing", -1}};
+    for (const IntCase& c : ints) EXPECT_EQ(ini->ReadInteger("T", c.name, -1), c.expected) << c.name;
+    struct BoolCase {
+      const char* name;
+      bool withFalse, withTrue;  // the result with each default
+    } bools[] = {{"b1", true, true},   {"b2", false, false}, {"b3", true, true},
+                 {"b4", true, true},   {"b5", false, true},  {"b6", false, true},
+                 {"missing", false, true}};
+    for (const BoolCase& c : bools) {
+      EXPECT_EQ(ini->ReadBool("T", c.name, false), c.withFalse) << c.name;
+      EXPECT_EQ(ini->ReadBool("T", c.name, true), c.withTrue) << c.name;
+    }
+    struct FloatCase {
+      const char* name;
+      double expected;
+    } floats[] = {{"f1", 2.5}, {"f2", 1e-5}, {"f3", 9}, {"f4", 9}, {"f5", -0.125}, {"i1", 42}};
+    for (const FloatCase& c : floats) EXPECT_DOUBLE_EQ(ini->ReadFloat("T", c.name, 9), c.expected) << c.name;
+    const TDateTime day = EncodeDate(2024, 3, 14);
+    const TDateTime time = EncodeTime(13, 5, 9, 0);
+    struct DateCase {
+      const char* name;
+      double date, dateTime, time;  // -1: the default
+    } dates[] = {
+        {"d1", day, day, -1},
+        {"d2", -1, -1, -1},
+        {"d3", -1, -1, -1},
+        {"dt1", -1, day + time, -1},
+        {"dt3", -1, EncodeTime(13, 5, 0, 0), EncodeTime(13, 5, 0, 0)},
+        {"dt4", -1, -1, -1},
+        {"t1", -1, time, time},
+        {"t2", -1, -1, -1},
+        {"t3", -1, EncodeTime(13, 5, 0, 0), EncodeTime(13, 5, 0, 0)},
+    };
+    for (const DateCase& c : dates) {
+      EXPECT_DOUBLE_EQ(ini->ReadDate("T", c.name, -1), c.date) << c.name;
+      EXPECT_DOUBLE_EQ(ini->ReadDateTime("T", c.name, -1), c.dateTime) << c.name;
+      EXPECT_DOUBLE_EQ(ini->ReadTime("T", c.name, -1), c.time) << c.name;
+    }
+  }
+}
+
+TEST_F(IniTest, TypedWritesUseTheHostsTextForms) {
+  const std::string path = Path("written.ini");
+  {
+    TMemIniFile ini(path);
+    ini.WriteInteger("W", "Int", -123);
+    ini.WriteBool("W", "Yes", true);
+    ini.WriteBool("W", "No", false);
+    ini.WriteFloat("W", "Float", 0.1);
+    ini.WriteFloat("W", "Big", 1e20);
+    const TDateTime d = EncodeDate(2024, 3, 14) + EncodeTime(13, 5, 9, 0);
+    ini.WriteDate("W", "Date", d);
+    ini.WriteDateTime("W", "DateTime", d);
+    ini.WriteTime("W", "Time", d);
+    ini.WriteDateTime("W", "Midnight", EncodeDate(2024, 1, 2));
+    ini.WriteString("W", "Padded", "  inner  ");
+    EXPECT_EQ(ini.ReadString("W", "Padded", ""), "inner");  // what a reload would give
+    ini.UpdateFile();
+  }
+  EXPECT_EQ(ReadFileBytes(path),
+            "[W]\nInt=-123\nYes=1\nNo=0\nFloat=0.1\nBig=1E20\nDate=3/14/2024\n"
+            "DateTime=3/14/2024 1:05:09 PM\nTime=1:05:09 PM\nMidnight=1/2/2024\n"
+            "Padded=inner\n\n");
+  TMemIniFile back(path);
+  EXPECT_DOUBLE_EQ(back.ReadFloat("W", "Float", 0), 0.1);
+  EXPECT_DOUBLE_EQ(back.ReadDateTime("W", "DateTime", 0),
+                   EncodeDate(2024, 3, 14) + EncodeTime(13, 5, 9, 0));
+}
+
+TEST_F(IniTest, BinaryStreamsAsHexadecimal) {
+  for (const IniKind& kind : kKinds) {
+    SCOPED_TRACE(kind.name);
+    const std::string path = Path("bin.ini");
+    WriteRaw(path, "[B]\nlower=0a0b\nbad=0G12\nhalf=01G2\nodd=ABC\n");
+    auto ini = kind.make(path);
+    TMemoryStream out;
+    const unsigned char bytes[] = {0x00, 0x01, 0xAB, 0xFF};
+    out.WriteBuffer("skip", 4);
+    out.WriteBuffer(bytes, 4);
+    out.SetPosition(4);  // only what follows the position is written
+    ini->WriteBinaryStream("B", "Data", &out);
+    EXPECT_EQ(out.Position(), 8);
+    EXPECT_EQ(ini->ReadString("B", "Data", ""), "0001ABFF");
+
+    TMemoryStream in;
+    in.WriteBuffer("xy", 2);
+    EXPECT_EQ(ini->ReadBinaryStream("B", "Data", &in), 4);
+    EXPECT_EQ(in.Position(), 2);  // back where the bytes start
+    EXPECT_EQ(in.Size(), 6);
+    unsigned char got[4] = {};
+    in.ReadBuffer(got, 4);
+    EXPECT_EQ(std::vector<unsigned char>(got, got + 4), std::vector<unsigned char>(bytes, bytes + 4));
+
+    struct Case {
+      const char* name;
+      int count;
+    } cases[] = {{"lower", 2}, {"bad", 0}, {"half", 1}, {"odd", 1}, {"missing", 0}};
+    for (const Case& c : cases) {
+      TMemoryStream m;
+      EXPECT_EQ(ini->ReadBinaryStream("B", c.name, &m), c.count) << c.name;
+      EXPECT_EQ(m.Size(), c.count);
+    }
+    TMemoryStream empty;
+    ini->WriteBinaryStream("B", "Empty", &empty);
+    EXPECT_TRUE(ini->ValueExists("B", "Empty"));
+    EXPECT_EQ(ini->ReadBinaryStream("B", "Empty", &empty), 0);
+  }
+}
+
+TEST_F(IniTest, EncodingCanChangeBeforeAWrite) {
+  const std::string path = Path("enc.ini");
+  WriteRaw(path, "[S]\nName=Zoë\n");
+  {
+    TMemIniFile ini(path);
+    EXPECT_EQ(ini.Encoding(), teDefault);
+    ini.SetEncoding(teUnicode);
+    ini.UpdateFile();
+  }
+  EXPECT_EQ(ReadFileBytes(path).substr(0, 4), std::string("\xFF\xFE[\0", 4));
+  {
+    TMemIniFile ini(path);  // the mark decides
+    EXPECT_EQ(ini.ReadString("S", "Name", ""), "Zoë");
+    ini.WriteString("S", "More", "1");
+    ini.UpdateFile();  // default keeps the file's own encoding
+  }
+  TTextEncoding detected;
+  EXPECT_EQ(DecodeText(ReadFileBytes(path), teDefault, &detected), "[S]\nName=Zoë\nMore=1\n");
+  EXPECT_EQ(detected, teUnicode);
+  {
+    TIniFile ini(path, teUTF8);
+    ini.UpdateFile();  // a write-through file is re-encoded on request
+  }
+  EXPECT_EQ(ReadFileBytes(path), "\xEF\xBB\xBF[S]\nName=Zoë\nMore=1\n");
+}
+
+TEST_F(IniTest, AFailedWriteLeavesTheOldFileIntact) {
+  const std::string path = Path("safe.ini");
+  WriteRaw(path, kOriginal);
+  ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+
+  // A crash after the temporary file is complete but before it replaces
+  // the old one.
+  std::string seenTemp;
+  SetAtomicWriteHook([&](const std::string& temp) {
+    seenTemp = temp;
+    EXPECT_EQ(ExtractFilePath(temp), ExtractFilePath(path));
+    throw std::runtime_error("simulated crash");
+  });
+  {
+    TMemIniFile ini(path);
+    ini.WriteString("General", "Width", "99");
+    EXPECT_THROW(ini.UpdateFile(), std::runtime_error);
+    TIniFile direct(path);
+    EXPECT_THROW(direct.WriteString("General", "Width", "98"), std::runtime_error);
+  }
+  SetAtomicWriteHook(nullptr);
+  EXPECT_FALSE(seenTemp.empty());
+  EXPECT_EQ(ReadFileBytes(path), kOriginal);
+  EXPECT_EQ(DirEntries(), std::vector<std::string>{"safe.ini"});  // no temporary left behind
+
+  // A full disk: the file-size limit makes the write itself fail midway.
+  {
+    TMemIniFile ini(path);
+    ini.WriteString("General", "Long", std::string(4000, 'x'));
+    struct rlimit old;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    struct rlimit small = old;
+    small.rlim_cur = 1024;
+    void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string message;
+    try {
+      ini.UpdateFile();
+    } catch (const EIniFileException& e) {
+      message = e.Message();
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, oldHandler);
+    EXPECT_NE(message.find(path), std::string::npos) << message;
+    EXPECT_NE(message.find("File too large"), std::string::npos) << message;
+  }
+  EXPECT_EQ(ReadFileBytes(path), kOriginal);
+  EXPECT_EQ(DirEntries(), std::vector<std::string>{"safe.ini"});
+
+  // A successful write keeps the permissions.
+  {
+    TMemIniFile ini(path);
+    ini.WriteString("General", "Width", "11");
+    ini.UpdateFile();
+  }
+  struct stat st;
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_NE(ReadFileBytes(path).find("Width = 11"), std::string::npos);
+}
+
+TEST_F(IniTest, UnreadableAndUnwritableFilesNameThePathAndReason) {
+  const std::string missingDir = Path("no/such/dir/x.ini");
+  TMemIniFile ini(missingDir);  // a missing file reads as empty
+  EXPECT_EQ(ini.ReadString("S", "K", "d"), "d");
+  ini.WriteString("S", "K", "v");
+  try {
+    ini.UpdateFile();
+    FAIL();
+  } catch (const EIniFileException& e) {
+    EXPECT_NE(e.Message().find(missingDir), std::string::npos);
+    EXPECT_NE(e.Message().find("No such file or directory"), std::string::npos);
+  }
+  TIniFile direct(missingDir);
+  EXPECT_THROW(direct.WriteString("S", "K", "v"), EIniFileException);
+  try {
+    TMemIniFile folder(FDir);
+    FAIL();
+  } catch (const EIniFileException& e) {
+    EXPECT_NE(e.Message().find(FDir), std::string::npos);
+    EXPECT_NE(e.Message().find("Is a directory"), std::string::npos);
+  }
+  // A path through a plain file cannot even be read.
+  WriteRaw(Path("plain.txt"), "x");
+  TIniFile through(Path("plain.txt/x.ini"));
+  try {
+    through.ReadString("S", "K", "");
+    FAIL();
+  } catch (const EIniFileException& e) {
+    EXPECT_NE(e.Message().find("plain.txt/x.ini"), std::string::npos);
+    EXPECT_NE(e.Message().find("Not a directory"), std::string::npos);
+  }
+}
+
+TEST_F(IniTest, TextALineCannotHoldIsRefused) {
+  TMemIniFile ini(Path("refuse.ini"));
+  EXPECT_THROW(ini.WriteString("S", "K", "two\nlines"), EIniFileException);
+  EXPECT_THROW(ini.WriteString("S\rX", "K", "v"), EIniFileException);
+  EXPECT_THROW(ini.WriteString("S", "a=b", "v"), EIniFileException);
+  EXPECT_THROW(ini.WriteString("S", ";K", "v"), EIniFileException);
+  EXPECT_THROW(ini.WriteString("S", "[K", "v]"), EIniFileException);
+  ini.WriteString("S", "K", "a=b;c [d]");  // fine inside a value
+  EXPECT_EQ(ini.ReadString("S", "K", ""), "a=b;c [d]");
+  TStringList lines;
+  ini.GetStrings(&lines);
+  EXPECT_EQ(Items(lines), (std::vector<std::string>{"[S]", "K=a=b;c [d]", ""}));
+}
+
+TEST_F(IniTest, WriteThroughFilesShareTheDisk) {
+  const std::string path = Path("shared.ini");
+  TIniFile a(path);
+  TIniFile b(path);
+  a.WriteString("S", "K", "1");
+  EXPECT_EQ(ReadFileBytes(path), "[S]\nK=1\n\n");  // on disk at once
+  EXPECT_EQ(b.ReadString("S", "K", ""), "1");
+  b.WriteInteger("S", "N", 2);
+  EXPECT_EQ(a.ReadInteger("S", "N", 0), 2);  // a sees b's change
+  WriteRaw(path, "[S]\nK=outside\n");       // and someone else's
+  EXPECT_EQ(a.ReadString("S", "K", ""), "outside");
+  EXPECT_FALSE(a.ValueExists("S", "N"));
+  a.DeleteKey("S", "K");
+  EXPECT_EQ(ReadFileBytes(path), "[S]\n");
+  // An unchanged value does not rewrite the file.
+  a.WriteString("S", "Same", "v");
+  struct stat before, after;
+  ASSERT_EQ(stat(path.c_str(), &before), 0);
+  a.WriteString("S", "same", "v");
+  ASSERT_EQ(stat(path.c_str(), &after), 0);
+  EXPECT_EQ(before.st_ino, after.st_ino);
+}
+
+TEST_F(IniTest, StringsAndRename) {
+  TMemIniFile ini(Path("one.ini"));
+  TStringList lines;
+  lines.SetText("[X]\n; note\nA=1\n");
+  ini.SetStrings(&lines);
+  EXPECT_EQ(ini.ReadInteger("x", "a", 0), 1);
+  ini.Rename(Path("two.ini"), false);
+  EXPECT_EQ(ini.FileName(), Path("two.ini"));
+  ini.UpdateFile();
+  EXPECT_EQ(ReadFileBytes(Path("two.ini")), "[X]\n; note\nA=1\n");
+  EXPECT_FALSE(FileExists(Path("one.ini")));
+  ini.Clear();
+  EXPECT_FALSE(ini.SectionExists("X"));
+  ini.Rename(Path("two.ini"), true);
+  EXPECT_TRUE(ini.SectionExists("X"));
+}
+
+TEST_F(IniTest, ASymbolicLinkIsFollowed) {
+  const std::string real = Path("real.ini");
+  const std::string link = Path("link.ini");
+  WriteRaw(real, "[S]\nK=1\n");
+  ASSERT_EQ(symlink(real.c_str(), link.c_str()), 0);
+  TMemIniFile ini(link);
+  ini.WriteString("S", "K", "2");
+  ini.UpdateFile();
+  struct stat st;
+  ASSERT_EQ(lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(ReadFileBytes(real), "[S]\nK=2\n");
+}
