@@ -508,6 +508,12 @@ void TFontEngineImpl::Trim() {
     it = used ? std::next(it) : FFallbackSized.erase(it);
   }
   std::erase_if(FSized, [](const auto& e) { return e.second.use_count() == 1; });
+  // Lists of primaries that went away in this pass.
+  for (auto it = FFallbackSized.begin(); it != FFallbackSized.end();) {
+    const bool alive =
+        std::any_of(FSized.begin(), FSized.end(), [&](const auto& e) { return e.second.get() == it->first; });
+    it = alive ? std::next(it) : FFallbackSized.erase(it);
+  }
 }
 
 TSizedFace* TFontEngineImpl::Fallback(const TSizedFace& primary, char32_t cp) {

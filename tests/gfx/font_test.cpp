@@ -564,6 +564,28 @@ TEST_F(TextTest, NonLatinTextFallsBackToAFontThatHasIt) {
   EXPECT_GT(Changed(Surf).size(), 10u);
 }
 
+TEST_F(TextTest, ManyFontsComeAndGoWithoutDisturbingTheOnesInUse) {
+  // Enough distinct fonts to make the engine release unused faces; the
+  // canvas's own font (with a fallback face for the ideograph) must stay
+  // intact throughout.
+  const std::string text = "a\xE4\xB8\xAD";
+  const int width = Canvas.TextWidth(text);
+  Canvas.TextOut(0, 0, text);
+  const TPixelSet before = Changed(Surf);
+  for (int h = 6; h < 76; ++h)
+    for (TFontStyles style : {TFontStyles{}, TFontStyles{fsBold}, TFontStyles{fsItalic}, TFontStyles{fsUnderline}}) {
+      TSurface s(40, 40);
+      TCanvas c(&s);
+      c.Font().SetHeight(-h);
+      c.Font().SetStyle(style);
+      c.TextOut(0, 0, text);
+    }
+  EXPECT_EQ(Canvas.TextWidth(text), width);
+  Surf.Fill(kSentinel);
+  Canvas.TextOut(0, 0, text);
+  EXPECT_EQ(Changed(Surf), before);
+}
+
 // ---- Marlett
 
 TEST_F(TextTest, MarlettSymbolsPaintInsideTheEmBoxOnly) {
