@@ -162,40 +162,42 @@ long long PixelCount(const TSpans& spans) {
 
 // [SECTION] Lines
 
-TSpans LinePixels(TPoint a, TPoint b) {
+TSpans LinePixels(TPoint a, TPoint b, const TRect* limit) {
+  const TRect& lim = LimitOf(limit);
   const i64 dx = i64(b.X) - a.X, dy = i64(b.Y) - a.Y;
   const i64 adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
-  const int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
   const bool xMajor = adx >= ady;
   // Ties go the host's way: these direction classes step the minor axis
   // when the error term is exactly zero.
-  const bool bias = (dx < 0 && dy >= 0 && !xMajor) || (dx < 0 && dy < 0) || (dx >= 0 && dy < 0 && xMajor);
+  const int bias = ((dx < 0 && dy >= 0 && !xMajor) || (dx < 0 && dy < 0) || (dx >= 0 && dy < 0 && xMajor)) ? 1 : 0;
+  const i64 major = xMajor ? adx : ady, minor = xMajor ? ady : adx;
+  const i64 majorStart = xMajor ? a.X : a.Y, minorStart = xMajor ? a.Y : a.X;
+  const int majorStep = (xMajor ? dx : dy) < 0 ? -1 : 1, minorStep = (xMajor ? dy : dx) < 0 ? -1 : 1;
+  // Steps k whose major coordinate lies inside the limit.
+  const i64 lo = xMajor ? lim.Left : lim.Top, hi = xMajor ? lim.Right : lim.Bottom;
+  i64 k0 = majorStep > 0 ? lo - majorStart : majorStart - (hi - 1);
+  i64 k1 = majorStep > 0 ? hi - majorStart : majorStart - lo + 1;
+  k0 = std::max<i64>(k0, 0);
+  k1 = std::min<i64>(k1, major);
   TSpans out;
-  i64 x = a.X, y = a.Y;
-  if (xMajor) {
-    i64 err = 2 * ady - adx;
-    for (i64 i = 0; i < adx; ++i) {
+  if (k0 >= k1) return out;
+  // Before step k the minor axis has moved round(k * minor / major) times
+  // (ties by the bias), the error term being err0 + 2*minor*k - 2*major*moved.
+  const i64 err0 = 2 * minor - major;
+  const i64 moved = FloorDiv(i128(2) * minor * k0 + major - 1 + bias, i128(2) * major);
+  i64 err = i64(err0 + i128(2) * minor * k0 - i128(2) * major * moved);
+  i64 mj = majorStart + majorStep * k0, mn = minorStart + minorStep * moved;
+  for (i64 k = k0; k < k1; ++k) {
+    const i64 x = xMajor ? mj : mn, y = xMajor ? mn : mj;
+    if (y >= lim.Top && y < lim.Bottom && x >= lim.Left && x < lim.Right)
       out.push_back({int(y), int(x), int(x + 1)});
-      if (err + bias > 0) {
-        y += sy;
-        err += 2 * ady - 2 * adx;
-      } else {
-        err += 2 * ady;
-      }
-      x += sx;
+    if (err + bias > 0) {
+      mn += minorStep;
+      err += 2 * minor - 2 * major;
+    } else {
+      err += 2 * minor;
     }
-  } else {
-    i64 err = 2 * adx - ady;
-    for (i64 i = 0; i < ady; ++i) {
-      out.push_back({int(y), int(x), int(x + 1)});
-      if (err + bias > 0) {
-        x += sx;
-        err += 2 * adx - 2 * ady;
-      } else {
-        err += 2 * adx;
-      }
-      y += sy;
-    }
+    mj += majorStep;
   }
   return Normalize(std::move(out));
 }

@@ -53,8 +53,9 @@ long long PixelCount(const TSpans& spans);
 // ---- Lines
 
 // The pixels a 1-pixel line from a to b paints (a painted, b not), with the
-// canvas's Bresenham tie-breaking.
-TSpans LinePixels(TPoint a, TPoint b);
+// canvas's Bresenham tie-breaking. With a limit only the steps whose major
+// coordinate falls inside it are walked, so long lines cost what is visible.
+TSpans LinePixels(TPoint a, TPoint b, const TRect* limit = nullptr);
 
 // ---- Polygons
 

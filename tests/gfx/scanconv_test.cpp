@@ -471,7 +471,24 @@ TEST(LinePixels, EndPointsAndReversal) {
     // The same pixels whichever way the line is drawn.
     EXPECT_EQ(Union(ab, Row(b.Y, b.X, b.X + 1)), Union(ba, Row(a.Y, a.X, a.X + 1)))
         << a.X << "," << a.Y << " - " << b.X << "," << b.Y;
+    // A limit starting part-way along the line picks up the same pixels.
+    const TRect limit{c(rng), c(rng), c(rng) + 10, c(rng) + 10};
+    EXPECT_EQ(LinePixels(a, b, &limit), ClipToRect(ab, limit))
+        << a.X << "," << a.Y << " - " << b.X << "," << b.Y << " in " << limit.Left << "," << limit.Top;
   }
+}
+
+TEST(LinePixels, HugeLinesCostOnlyTheirVisiblePart) {
+  const TRect limit{0, 0, 8, 8};
+  // The diagonal through the limit, from far away: exactly its 8 pixels.
+  const TSpans d = LinePixels({-1000000000, -1000000000}, {1000000000, 1000000000}, &limit);
+  ASSERT_EQ(d.size(), 8u);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(d[size_t(i)], (TSpan{i, i, i + 1}));
+  // A shallow line: at x = 0 it is exactly half-way between rows 3 and 4.
+  // Going right and down a tie keeps the row; going left and up a tie
+  // steps, so both directions pick row 3 there.
+  EXPECT_EQ(LinePixels({-1000000, 0}, {1000000, 7}, &limit), (TSpans{{3, 0, 1}, {4, 1, 8}}));
+  EXPECT_EQ(LinePixels({1000000, 7}, {-1000000, 0}, &limit), (TSpans{{3, 0, 1}, {4, 1, 8}}));
 }
 
 // ---- Span arithmetic
