@@ -169,54 +169,89 @@ void RunBlit(TSurface& dest, const TRegion& clip, TBlitJob job, const TPatternSa
     maskDy = part.Top;
   }
 
-  // Source column of every destination column of box.
+  // Source column of every destination column of box. The mapping is
+  // monotonic, so the columns with a source pixel form one range: narrow
+  // box to it and the loops below need no per-pixel range check.
+  TRect area = box;
   std::vector<int> columns;
   if (usesSource) {
-    columns.resize(size_t(box.Width()));
-    for (int x = box.Left; x < box.Right; ++x)
-      columns[size_t(x - box.Left)] =
-          MapAxis(x, job.Dest.Left, destW, job.Src.Left, srcW, job.MirrorX, src->Width());
+    int first = area.Right, last = area.Left - 1;
+    columns.resize(size_t(area.Width()));
+    for (int x = area.Left; x < area.Right; ++x) {
+      const int sx = MapAxis(x, job.Dest.Left, destW, job.Src.Left, srcW, job.MirrorX, src->Width());
+      columns[size_t(x - area.Left)] = sx;
+      if (sx >= 0) {
+        first = std::min(first, x);
+        last = std::max(last, x);
+      }
+    }
+    if (first > last) return;
+    columns.erase(columns.begin() + (last + 1 - area.Left), columns.end());
+    columns.erase(columns.begin(), columns.begin() + (first - area.Left));
+    area.Left = first;
+    area.Right = last + 1;
   }
+  const int* cols = columns.data();  // cols[x - left]: source column of x
+  const int left = area.Left;
   const TSurface* mask = job.Mask;
   const uint32_t rop = job.Rop;
+  const bool plainCopy = job.Kind == TBlitKind::Rop && ((rop >> 16) & 0xFF) == 0xCC;
+  const bool mapMono = job.MapMono;
+  const uint32_t monoFore = job.MonoFore, monoBack = job.MonoBack, key = job.Key;
+  auto mapped = [&](uint32_t v) { return mapMono ? (v == kRgbMask ? monoBack : monoFore) : v; };
 
-  for (int y = box.Top; y < box.Bottom; ++y) {
+  for (int y = area.Top; y < area.Bottom; ++y) {
     const uint32_t* srow = nullptr;
     const uint32_t* mrow = nullptr;
-    int sy = -1;
     if (usesSource) {
-      sy = MapAxis(y, job.Dest.Top, destH, job.Src.Top, srcH, job.MirrorY, src->Height());
+      const int sy = MapAxis(y, job.Dest.Top, destH, job.Src.Top, srcH, job.MirrorY, src->Height());
       if (sy < 0) continue;
       srow = src->Row(sy);
       if (mask) mrow = sy + maskDy < mask->Height() ? mask->Row(sy + maskDy) : nullptr;
     }
     uint32_t* drow = dest.Row(y);
-    clip.ForEachRunInRow(y, box.Left, box.Right, [&](int a, int b) {
-      for (int x = a; x < b; ++x) {
-        uint32_t s = 0;
-        if (usesSource) {
-          const int sx = columns[size_t(x - box.Left)];
-          if (sx < 0) continue;
-          s = srow[sx] & kRgbMask;
-          if (job.Kind == TBlitKind::Transparent && s == job.Key) continue;
-          if (job.Kind == TBlitKind::Masked) {
-            // Outside the mask counts as white: the destination stays.
-            if (!mrow || sx + maskDx >= mask->Width() || (mrow[sx + maskDx] & kRgbMask) == kRgbMask) continue;
+    clip.ForEachRunInRow(y, area.Left, area.Right, [&](int a, int b) {
+      if (plainCopy) {  // stretched or mirrored SRCCOPY
+        if (mapMono)
+          for (int x = a; x < b; ++x) drow[x] = mapped(srow[cols[x - left]] & kRgbMask);
+        else
+          for (int x = a; x < b; ++x) drow[x] = srow[cols[x - left]] & kRgbMask;
+        return;
+      }
+      switch (job.Kind) {
+        case TBlitKind::Transparent:
+          for (int x = a; x < b; ++x) {
+            const uint32_t v = srow[cols[x - left]] & kRgbMask;
+            if (v != key) drow[x] = mapped(v);
           }
-          if (job.Kind == TBlitKind::BrushCopy && s == job.Key) {
+          return;
+        case TBlitKind::Masked:
+          // Outside the mask counts as white: the destination stays.
+          if (!mrow) return;
+          for (int x = a; x < b; ++x) {
+            const int sx = cols[x - left];
+            if (sx + maskDx < mask->Width() && (mrow[sx + maskDx] & kRgbMask) != kRgbMask)
+              drow[x] = mapped(srow[sx] & kRgbMask);
+          }
+          return;
+        case TBlitKind::BrushCopy:
+          for (int x = a; x < b; ++x) {
+            const uint32_t v = srow[cols[x - left]] & kRgbMask;
             uint32_t p;
-            if (pattern.At(x, y, p)) drow[x] = p;
-            continue;
+            if (v != key)
+              drow[x] = mapped(v);
+            else if (pattern.At(x, y, p))
+              drow[x] = p;
           }
-          if (job.MapMono) s = s == kRgbMask ? job.MonoBack : job.MonoFore;
-        }
-        if (job.Kind != TBlitKind::Rop) {
-          drow[x] = s;
-          continue;
-        }
-        uint32_t p = 0;
-        if (usesPattern && !pattern.At(x, y, p)) continue;
-        drow[x] = Rop3Apply(rop, p, s, drow[x]);
+          return;
+        case TBlitKind::Rop:
+          for (int x = a; x < b; ++x) {
+            const uint32_t v = usesSource ? mapped(srow[cols[x - left]] & kRgbMask) : 0;
+            uint32_t p = 0;
+            if (usesPattern && !pattern.At(x, y, p)) continue;
+            drow[x] = Rop3Apply(rop, p, v, drow[x]);
+          }
+          return;
       }
     });
   }
