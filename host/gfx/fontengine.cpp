@@ -264,9 +264,11 @@ void TSizedFace::Render(uint32_t glyphIndex, TGlyph& glyph) {
   if (FKey.SynthBold && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
     // Thicken in every direction (so it also works on rotated outlines)
     // and add a pixel of advance, as a synthesised bold does on the host.
+    // The outline grows by half the strength on each side; move it right so
+    // the left edge stays where it was and the growth fills the new advance.
     const FT_Pos strength = std::max<FT_Pos>(48, FKey.Em26_6 / 20);
     FT_Outline_Embolden(&slot->outline, strength);
-    FT_Outline_Translate(&slot->outline, -strength / 4, 0);
+    if (!FRotated) FT_Outline_Translate(&slot->outline, strength / 2, 0);
     glyph.Advance += std::max(1, int((strength + 32) >> 6));
   }
   if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return;
