@@ -62,6 +62,11 @@ VX_DECLARE_EXCEPTION(EOutOfRange, EListError)
 VX_DECLARE_EXCEPTION(EIntError, Exception)
 VX_DECLARE_EXCEPTION(EDivByZero, EIntError)
 VX_DECLARE_EXCEPTION(ERangeError, EIntError)
+// Floating-point faults.
+VX_DECLARE_EXCEPTION(EMathError, Exception)
+VX_DECLARE_EXCEPTION(EInvalidOp, EMathError)
+VX_DECLARE_EXCEPTION(EZeroDivide, EMathError)
+VX_DECLARE_EXCEPTION(EOverflow, EMathError)
 
 // Messages of failed file opens, as Format strings: the file name, then the
 // system's reason.
