@@ -44,6 +44,9 @@ struct TTimeStamp {
 };
 
 TTimeStamp ToTimeStamp(TDateTime value) {
+  // Far outside the years 1..9999 (or not a number) nothing can be shown;
+  // keep the arithmetic below in range.
+  if (!std::isfinite(value) || std::fabs(value) > 1e8) value = 0;
   // Rounded to whole milliseconds first so 23:59:59.9999 becomes the next day.
   const auto ms = static_cast<int64_t>(std::llround(value * static_cast<double>(MSecsPerDay)));
   TTimeStamp t;
@@ -255,9 +258,9 @@ void FormatInto(std::string& out, std::string_view format, TDateTime value,
         const int n = countRun(c);
         if (n <= 2)
           AppendNumber(out, month, n);
-        else if (n == 3)
+        else if (month >= 1 && n == 3)
           out += fs.ShortMonthNames[static_cast<size_t>(month - 1)];
-        else
+        else if (month >= 1)
           out += fs.LongMonthNames[static_cast<size_t>(month - 1)];
         i += static_cast<size_t>(n);
         break;

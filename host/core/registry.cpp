@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -18,6 +19,7 @@ namespace {
 
 constexpr int kSchemaVersion = 1;
 constexpr int kBusyTimeoutMs = 5000;
+constexpr int kRetrySleepMs = 5;
 
 const char* const kRootNames[] = {
     "HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER",     "HKEY_LOCAL_MACHINE", "HKEY_USERS",
@@ -339,11 +341,17 @@ private:
   }
 
   int UserVersion() {
-    TStatement st(FDb, "PRAGMA user_version");
-    Check(st);
-    if (st.Step() != SQLITE_ROW) Fail("setting up");
-    return static_cast<int>(st.Int(0));
+    for (int waited = 0;; waited += kRetrySleepMs) {
+      TStatement st(FDb, "PRAGMA user_version");
+      Check(st);
+      const int rc = st.Step();
+      if (rc == SQLITE_ROW) return static_cast<int>(st.Int(0));
+      if (!IsBusy(rc) || waited >= kBusyTimeoutMs) Fail("setting up");
+      ::usleep(kRetrySleepMs * 1000);
+    }
   }
+
+  static bool IsBusy(int rc) { return (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED; }
 
   void CreateSchema() {
     TTransaction tx(*this);
@@ -372,12 +380,19 @@ private:
     tx.Commit();
   }
 
+  // Some steps (switching to WAL while another program creates the same
+  // database) report "busy" at once instead of waiting; they are retried
+  // for as long as the busy timeout.
   void Exec(const char* sql, const char* what) {
-    char* err = nullptr;
-    if (sqlite3_exec(FDb, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+    for (int waited = 0;; waited += kRetrySleepMs) {
+      char* err = nullptr;
+      const int rc = sqlite3_exec(FDb, sql, nullptr, nullptr, &err);
+      if (rc == SQLITE_OK) return;
       const std::string msg = err != nullptr ? err : sqlite3_errmsg(FDb);
       sqlite3_free(err);
-      throw ERegistryException("Registry database '" + FPath + "': error " + what + ": " + msg);
+      if (!IsBusy(rc) || waited >= kBusyTimeoutMs)
+        throw ERegistryException("Registry database '" + FPath + "': error " + what + ": " + msg);
+      ::usleep(kRetrySleepMs * 1000);
     }
   }
 

@@ -187,3 +187,12 @@ TEST(FloatText, ParsingGrammar) {
   EXPECT_EQ(FloatToStr(1.5, de), "1,5");
   EXPECT_DOUBLE_EQ(StrToFloat("1,5", de), 1.5);
 }
+
+TEST(DateTime, ValuesOutsideTheCalendarDoNotBreakFormatting) {
+  // Before 1 January 0001 and far beyond 9999 nothing valid can be shown;
+  // the text is empty of names but well-formed.
+  EXPECT_EQ(FormatDateTime("mmm mmmm", EncodeDate(1, 1, 1) - 1), " ");
+  EXPECT_EQ(DateToStr(NAN), "12/30/1899");
+  EXPECT_EQ(DateToStr(1e300), "12/30/1899");
+  EXPECT_EQ(DateToStr(EncodeDate(9999, 12, 31)), "12/31/9999");
+}

@@ -322,14 +322,12 @@ TEST_F(RegistryTest, TwoHandlesSeeEachOthersCommittedWrites) {
 }
 
 TEST_F(RegistryTest, ProgramsWritingAtOnceLoseNothing) {
-  // Creates the database first so both children race on keys and values only.
-  {
-    TRegistry reg;
-    ASSERT_TRUE(reg.OpenKey("\\Software\\Race", true));
-  }
-  constexpr int kWrites = 60;
-  pid_t kids[2];
-  for (int k = 0; k < 2; ++k) {
+  // Three programs start on a database that does not exist yet: they race
+  // to create it, then on the same keys, then write their own values.
+  constexpr int kWrites = 40;
+  constexpr int kKids = 3;
+  pid_t kids[kKids];
+  for (int k = 0; k < kKids; ++k) {
     kids[k] = fork();
     ASSERT_GE(kids[k], 0);
     if (kids[k] == 0) {
@@ -365,7 +363,7 @@ TEST_F(RegistryTest, ProgramsWritingAtOnceLoseNothing) {
     sub.GetValueNames(&names);
     values += names.Count();
   }
-  EXPECT_EQ(values, 2 * kWrites);
+  EXPECT_EQ(values, kKids * kWrites);
 }
 
 TEST_F(RegistryTest, AKilledWriterLeavesEveryCommittedValue) {
