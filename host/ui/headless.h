@@ -27,7 +27,10 @@ class THeadlessBackend : public IBackend {
 public:
   // Installs itself as the backend and its fake clock as the clock; the
   // destructor resets the window manager and restores both.
-  THeadlessBackend();
+  THeadlessBackend() : THeadlessBackend(true) {}
+  // useFakeClock false: time is the real clock (the fallback backend of a
+  // program without a display).
+  explicit THeadlessBackend(bool useFakeClock);
   ~THeadlessBackend() override;
   THeadlessBackend(const THeadlessBackend&) = delete;
   THeadlessBackend& operator=(const THeadlessBackend&) = delete;
@@ -143,6 +146,7 @@ private:
                     bool horizontal = false);
 
   TFakeClock FClock;
+  bool FUsesFakeClock = true;
   IClock* FPreviousClock = nullptr;
   bool FAutoAdvance = true;
   std::vector<TMonitor> FMonitors;
