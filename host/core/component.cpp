@@ -176,6 +176,10 @@ void TComponent::FreeNotification(TComponent* AComponent) {
       FFreeNotifies.push_back(AComponent);
       AComponent->FreeNotification(this);
     }
+  } else {
+    // Siblings: the owner announces the removal of either one, also while
+    // it destroys all of its components, because both carry the mark.
+    AComponent->FComponentState.Include(csFreeNotification);
   }
   FComponentState.Include(csFreeNotification);
 }

@@ -95,12 +95,12 @@ public:
   // Sets csDestroying on this component and everything it owns.
   virtual void Destroying();
 
-  // Called on a component that AComponent refers to: links the two so that
-  // each is told when the other is destroyed (Notification(other,
-  // opRemove)), and marks this one csFreeNotification. Components of the
-  // same owner are not linked: they hear of each other through the owner,
-  // which announces the removal of a csFreeNotification component even
-  // while it destroys all of its components.
+  // Links this component and AComponent so that each is told when the other
+  // is destroyed (Notification(other, opRemove)); both are marked
+  // csFreeNotification. Components of the same owner are not linked: they
+  // hear of each other through the owner, which announces the removal of a
+  // csFreeNotification component even while it destroys all of its
+  // components.
   void FreeNotification(TComponent* AComponent);
   // Undoes FreeNotification in both directions.
   void RemoveFreeNotification(TComponent* AComponent);

@@ -206,15 +206,20 @@ TEST(Component, SameOwnerReferencesGoThroughTheOwner) {
   auto* form = new TProbe(nullptr, "Form", &log);
   auto* a = new TProbe(form, "A", &log);
   auto* b = new TProbe(form, "B", &log);
+  auto* c = new TProbe(form, "C", &log);  // no references
   a->Ref = b;
-  b->FreeNotification(a);  // A refers to B
+  a->FreeNotification(b);
+  EXPECT_TRUE(a->ComponentState().Contains(csFreeNotification));
   EXPECT_TRUE(b->ComponentState().Contains(csFreeNotification));
-  EXPECT_FALSE(a->ComponentState().Contains(csFreeNotification));
+  EXPECT_FALSE(c->ComponentState().Contains(csFreeNotification));
+  bool refCleared = false;
+  a->OnDestroy = [&] { refCleared = a->Ref == nullptr; };
   log.clear();
   delete form;
-  // B (with csFreeNotification) is removed with an announcement that A,
-  // still alive, receives; A goes silently.
-  EXPECT_EQ(log, (TLog{"~Form", "B -B", "A -B", "~B", "~A"}));
+  // C goes silently; B's removal is announced, and A, still alive, hears
+  // of it; then A's own.
+  EXPECT_EQ(log, (TLog{"~Form", "~C", "B -B", "A -B", "~B", "A -A", "~A"}));
+  EXPECT_TRUE(refCleared);
 }
 
 TEST(Component, PartnersInBothDirectionsWithoutOwners) {
