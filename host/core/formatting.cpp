@@ -183,7 +183,7 @@ std::string FixedText(double value, TFloatFormat format, int precision, int deci
   if (r.Exponent > precision) return GeneralText(value, precision, 0, fs);
   std::string intPart;
   for (int i = 0; i < r.Exponent; ++i) intPart += DigitAt(r, i);
-  if (intPart.empty()) intPart = "0";
+  if (intPart.empty()) intPart.push_back('0');
   if (format != ffFixed) intPart = Grouped(intPart, fs.ThousandSeparator);
   std::string amount = intPart;
   if (decimals > 0) {

@@ -35,7 +35,10 @@ public:
   // True when this object is a T or derives from it (the host's "is").
   template <class T>
   bool InheritsFrom() const {
-    return dynamic_cast<const T*>(this) != nullptr;
+    if constexpr (std::is_base_of_v<T, TObject>)
+      return true;
+    else
+      return dynamic_cast<const T*>(this) != nullptr;
   }
 };
 
