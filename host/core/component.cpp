@@ -97,6 +97,7 @@ TComponent* TComponent::FindComponent(std::string_view AName) const {
 }
 
 void TComponent::InsertComponent(TComponent* AComponent) {
+  if (AComponent == nullptr) return;
   for (const TComponent* o = this; o != nullptr; o = o->FOwner)
     if (o == AComponent)
       throw EComponentError("A component cannot own itself or one of its owners");
