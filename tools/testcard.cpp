@@ -255,7 +255,7 @@ void DrawTextSamples(TCanvas& c, int x0, int y0) {
   c.TextOut(x0, y, "Opaque text on clInfoBk");
   c.Brush().SetStyle(bsClear);
   // Rotated text around one point.
-  const int ax = x0 + 480, ay = y0 + 150;
+  const int ax = x0 + 700, ay = y0 + 130;
   c.Font().SetColor(clNavy);
   for (int angle = 0; angle < 3600; angle += 450) {
     c.Font().SetOrientation(angle);
