@@ -343,18 +343,20 @@ TRegion wm::VisibleRegion(HWND hwnd, bool windowArea) {
     rgn = rgn.Intersected(shape);
   }
 
-  // Children are always clipped out.
+  // Children are always clipped out (as far as they show: within the parent's client area).
   auto subtractChildren = [&rgn](HWND parent, TPoint clientOrigin, size_t count) {
     std::vector<TRect> rects;
-    const TRect box = rgn.BoundingBox();
+    const TRect box = IntersectRect(
+        rgn.BoundingBox(), Bounds(clientOrigin.X, clientOrigin.Y, parent->Client.Width(), parent->Client.Height()));
+    if (box.IsEmpty()) return;
     for (size_t i = 0; i < count; ++i) {
       HWND c = parent->Children[i];
       if (!(c->Style & WS_VISIBLE)) continue;
-      const TRect r = OffsetRect(c->Rect, clientOrigin.X, clientOrigin.Y);
-      if (IntersectRect(r, box).IsEmpty()) continue;
+      const TRect r = IntersectRect(OffsetRect(c->Rect, clientOrigin.X, clientOrigin.Y), box);
+      if (r.IsEmpty()) continue;
       if (c->HasShape) {
         TRegion shape = c->Shape;
-        shape.Offset(r.Left, r.Top);
+        shape.Offset(clientOrigin.X + c->Rect.Left, clientOrigin.Y + c->Rect.Top);
         rgn = rgn.Subtracted(shape.Intersected(r));
       } else {
         rects.push_back(r);
