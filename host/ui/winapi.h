@@ -658,6 +658,8 @@ void SetScrollBarPainter(TScrollBarPainter painter);
 
 // [SECTION] Lifetime
 
-// Destroys every window, drops queued messages, timers, focus, capture and
-// activation state. For test fixtures and program exit.
+// Destroys every window without involving the targets (they may be gone
+// already), drops queued messages, timers, DCs, focus, capture, activation
+// and key state. For test fixtures and program exit. The idle
+// synchronisation hook stays.
 void ResetWindowManager();

@@ -449,6 +449,7 @@ int WaitTimeout() {
   bool anyTimer = false, anyHover = false;
   const uint64_t timer = wm::NextTimerDue(now, anyTimer);
   const uint64_t hover = wm::HoverDue(anyHover);
+  if (anyHover && hover <= now) anyHover = false;  // due but filtered out
   if (!anyTimer && !anyHover) return -1;
   uint64_t due = anyTimer ? timer : hover;
   if (anyHover) due = std::min(due, hover);
@@ -596,7 +597,9 @@ void wm::KillWindowTimers(HWND hwnd) {
 uint64_t wm::NextTimerDue(uint64_t now, bool& any) {
   any = false;
   uint64_t due = now;
+  // Timers already due but not fetched (a filter left them out) cannot end a wait.
   for (const TWmTimer& t : Wm().Timers) {
+    if (t.Due <= now) continue;
     if (!any || t.Due < due) due = t.Due;
     any = true;
   }
