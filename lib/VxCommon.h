@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "host/gfx/colors.h"
 #include "host/gfx/graphics.h"
 #include "host/gfx/types.h"
+#include "host/ui/winapi.h"
 
 // [SECTION] Enumerations (values in declaration order, the first is 0)
 
@@ -122,7 +124,129 @@ TVxGroupColors GetGroupColors(TVxGradientColorStyle style, bool special);
 void GetGroupCaptionColors(TVxGradientColorStyle style, TColor colors[6]);
 void GetGroupItemColors(TVxGradientColorStyle style, TColor& textColor, TColor& hotColor);
 
-// [SECTION] Blink clock, version tests, text, screen geometry, small routines
-// (declared below by the unit's implementation)
+// [SECTION] Blink clock
+
+class TControl;  // host/ui/controls.h
+
+// Library messages of the blink clock: the query a registered control
+// answers with 1 while it is blinking, and the phase change it then receives
+// (WParam = the new TBlinkState).
+constexpr unsigned CM_VX_BLINKQUERY = 2299;
+constexpr unsigned CM_VX_BLINK = 2300;
+
+// The one clock every blinking control follows. Every tick flips the phase
+// and tells the registered controls that say they are blinking. The timer
+// lives on a message-only window of the window manager.
+class TVxBlinkingControlsList : public TObject {
+public:
+  TVxBlinkingControlsList();
+  ~TVxBlinkingControlsList() override;
+  std::string ClassName() const override { return "TVxBlinkingControlsList"; }
+
+  void Add(TControl* control);
+  void Remove(TControl* control);
+  int Count() const { return static_cast<int>(FControls.size()); }
+  bool Contains(const TControl* control) const;
+  TBlinkState BlinkState() const { return FBlinkState; }
+  uint16_t IntervalOn() const { return FIntervalOn; }
+  uint16_t IntervalOff() const { return FIntervalOff; }
+  // The interval the timer runs with now.
+  unsigned TimerInterval() const { return FTimerInterval; }
+
+  // One tick of the clock (what the timer calls).
+  void Tick();
+
+private:
+  class TTimerTarget;
+  void StartTimer(unsigned interval);
+
+  TBlinkState FBlinkState = bsOff;
+  std::vector<TControl*> FControls;
+  std::unique_ptr<TTimerTarget> FTimerTarget;
+  HWND FTimerWindow = nullptr;  // message-only window that owns the timer
+  unsigned FTimerInterval = 0;
+  uint16_t FIntervalOff = 500;
+  uint16_t FIntervalOn = 500;
+  bool FInTick = false;
+  bool FFreeAfterTick = false;
+  friend void RemoveBlinkingControl(TControl* control);
+};
+
+// The shared instance while at least one blinking control exists, else null.
+TVxBlinkingControlsList* BlinkingControls();
+// A blinking control registers itself: the first one creates the clock.
+void AddBlinkingControl(TControl* control);
+// A blinking control unregisters itself when destroyed; the clock goes with
+// the last one (after the tick in progress, if one is).
+void RemoveBlinkingControl(TControl* control);
+
+// [SECTION] Version tests
+
+// The platform version the tests answer for: the family (9x or NT) and the
+// major and minor numbers. This program runs as NT 6.1.
+struct TVxPlatformVersion {
+  bool NTFamily = true;
+  int Major = 6;
+  int Minor = 1;
+};
+TVxPlatformVersion RunningPlatformVersion();
+// Kinds 0..8 (see the implementation for the versions each stands for);
+// any other kind answers false.
+bool WindowsVersionAtLeast(int kind);
+bool WindowsVersionIs(int kind);
+bool WindowsVersionAtLeast(int kind, const TVxPlatformVersion& version);
+bool WindowsVersionIs(int kind, const TVxPlatformVersion& version);
+
+// [SECTION] Text output
+
+// The whole text with the host's formatted text drawing and the given DT_* flags.
+void DrawTextIn(TCanvas& canvas, const std::string& text, const TRect& rect, unsigned flags);
+// One line, centred both ways.
+void DrawCenteredText(TCanvas& canvas, const std::string& text, const TRect& rect);
+
+// [SECTION] Screen geometry
+
+// The desktop minus the task bar: here the primary monitor's work area. The
+// result is the bar's thickness: how far the work area stops short of the
+// monitor's bounds on the side where it does (0 when they are equal).
+int DesktopWorkArea(TRect& workArea);
+// The work area of the monitor nearest to the window, and its width.
+TRect ControlWorkArea(HWND hwnd);
+int ControlWorkAreaWidth(HWND hwnd);
+TRect MonitorWorkArea(HMONITOR monitor);
+TRect MonitorBounds(HMONITOR monitor);
+// The first monitor (in the window manager's order) whose bounds hold the
+// point; 0 when none does.
+HMONITOR MonitorAtPoint(TPoint point);
+
+// [SECTION] Small shared routines
+
+// A width x height rectangle centred in bounds (halves rounded toward zero).
+TRect CenterRectIn(const TRect& bounds, int width, int height);
+inline int MinInt(int a, int b) { return a < b ? a : b; }
+inline int MaxInt(int a, int b) { return a > b ? a : b; }
+// Drops single "&" accelerator marks; "&&" becomes "&".
+std::string StripAccelerators(const std::string& caption);
+// Expands $NAME, ${NAME} and %NAME% from the environment. A reference to a
+// variable that is not set stays as written, so a text without expandable
+// references comes back unchanged.
+std::string ExpandEnvironmentText(const std::string& text);
+// How often ch occurs in text.
+int CountChar(const std::string& text, char ch);
+// The last character of text, '\0' when it is empty.
+char LastChar(const std::string& text);
+// The text before the n-th (1-based) occurrence of ch; the whole text when it
+// occurs fewer than n times; empty for n below 1.
+std::string CopyToNthChar(const std::string& text, char ch, int n);
+// Whether the font resolves to a scalable (outline) face.
+bool FontIsTrueType(const TFont& font);
+// The font's text-metric height plus 2.
+int FontLineHeight(const TFont& font);
+// The width of the 52 letters A..Z a..z in the font, divided by 52 and rounded.
+int AverageCharWidth(const TFont& font);
+// A copy of the font turned by angle degrees: name, height, bold or normal,
+// italic, underline, strike-out, character set and colour of the font, with
+// an escapement of angle x 10 tenths of a degree.
+std::unique_ptr<TFont> CreateRotatedFont(const TFont& font, int angle);
 
 #include "lib/VxCommonPaint.h"
