@@ -1,0 +1,721 @@
+// TCustomForm (minimal), TApplication and TScreen.
+#include "host/ui/forms.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "host/core/thread.h"
+#include "host/core/typinfo.h"
+#include "host/ui/controls_internal.h"
+
+using namespace vxctl;
+
+TShowExceptionHook ShowExceptionHook;
+
+TApplication* Application = new TApplication(nullptr);
+TScreen* Screen = new TScreen(nullptr);
+
+// [SECTION] TCustomForm: life
+
+TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner) {
+  FControlStyle = {csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
+  FVisible = false;
+  FColor = clBtnFace;
+  FBrush->SetColor(FColor);
+  FParentColor = false;
+  FParentFont = false;
+  FLeft = 0;
+  FTop = 0;
+  FWidth = 320;
+  FHeight = 240;
+  FCanvas = std::make_unique<TControlCanvas>();
+  FCanvas->SetControl(this);
+  if (Screen) Screen->AddForm(this);
+}
+
+TCustomForm::~TCustomForm() {
+  Destroying();
+  if (FCreated && OnDestroy) {
+    try {
+      OnDestroy(this);
+    } catch (...) {
+      if (Application) Application->HandleException(this);
+    }
+  }
+  if (Application) {
+    if (Application->FMainForm == this) Application->FMainForm = nullptr;
+    TControl* mouse = Application->FMouseControl;
+    if (mouse && ContainsControl(mouse)) Application->FMouseControl = nullptr;
+  }
+  if (Screen) Screen->RemoveForm(this);
+  // The window goes while this object is still a form, so its last
+  // messages reach the form's handlers.
+  DestroyHandle();
+  FCanvas.reset();
+}
+
+void TCustomForm::AfterConstruction() {
+  if (FCreated) return;
+  FCreated = true;
+  if (OnCreate) OnCreate(this);
+}
+
+void TCustomForm::SetParent(TWinControl* AParent) {
+  if (AParent == FParent) return;
+  DestroyHandle();
+  TWinControl::SetParent(AParent);
+}
+
+// [SECTION] TCustomForm: window
+
+void TCustomForm::CreateParams(TCreateParams& Params) {
+  TWinControl::CreateParams(Params);
+  if (FParent) return;  // an embedded form is a plain child window
+  Params.Style &= ~(WS_CHILD | WS_GROUP | WS_TABSTOP);
+  Params.WndParent = FParentWindow;
+  switch (FBorderStyle) {
+    case bsNone:
+      Params.Style |= WS_POPUP;
+      break;
+    case bsSingle:
+      Params.Style |= WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+      break;
+    case bsSizeable:
+      Params.Style |= WS_OVERLAPPEDWINDOW;
+      break;
+    case bsDialog:
+      Params.Style |= WS_POPUP | WS_CAPTION | WS_SYSMENU;
+      Params.ExStyle |= WS_EX_DLGMODALFRAME;
+      break;
+    case bsToolWindow:
+      Params.Style |= WS_CAPTION | WS_SYSMENU;
+      Params.ExStyle |= WS_EX_TOOLWINDOW;
+      break;
+    case bsSizeToolWin:
+      Params.Style |= WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
+      Params.ExStyle |= WS_EX_TOOLWINDOW;
+      break;
+  }
+  if (FWindowState == wsMinimized) Params.Style |= WS_MINIMIZE;
+  if (FWindowState == wsMaximized) Params.Style |= WS_MAXIMIZE;
+  Params.WindowClass.style |= CS_DBLCLKS;
+}
+
+void TCustomForm::CreateWnd() { TWinControl::CreateWnd(); }
+
+void TCustomForm::DestroyWnd() {
+  FActive = false;
+  TWinControl::DestroyWnd();
+}
+
+void TCustomForm::SetBorderStyle(TFormBorderStyle Value) {
+  if (FBorderStyle == Value) return;
+  FBorderStyle = Value;
+  RecreateWnd();
+}
+
+void TCustomForm::SetWindowState(TWindowState Value) {
+  if (FWindowState == Value) return;
+  FWindowState = Value;
+  if (FHandle && FShowing) {
+    ShowWindow(FHandle, Value == wsMinimized ? SW_MINIMIZE : Value == wsMaximized ? SW_SHOWMAXIMIZED : SW_RESTORE);
+  }
+}
+
+TPoint TCustomForm::GetClientOrigin() const { return TWinControl::GetClientOrigin(); }
+
+void TCustomForm::Show() {
+  SetVisible(true);
+  BringToFront();
+}
+
+void TCustomForm::Hide() { SetVisible(false); }
+
+void TCustomForm::Release() {
+  if (FHandle) PostMessage(FHandle, CM_RELEASE, 0, 0);
+  else delete this;
+}
+
+void TCustomForm::CMRelease(TMessage&) { delete this; }
+
+bool TCustomForm::CloseQuery() {
+  bool canClose = true;
+  if (OnCloseQuery) OnCloseQuery(this, canClose);
+  return canClose;
+}
+
+void TCustomForm::DoClose(TCloseAction& Action) {
+  if (OnClose) OnClose(this, Action);
+}
+
+void TCustomForm::Close() {
+  if (!CloseQuery()) return;
+  TCloseAction action = caHide;
+  DoClose(action);
+  if (action == caNone) return;
+  if (Application && Application->MainForm() == this) {
+    Application->Terminate();
+  } else if (action == caHide) {
+    Hide();
+  } else if (action == caMinimize) {
+    SetWindowState(wsMinimized);
+  } else {
+    Release();
+  }
+}
+
+void TCustomForm::DoShow() {
+  if (OnShow) OnShow(this);
+}
+
+void TCustomForm::DoHide() {
+  if (OnHide) OnHide(this);
+}
+
+void TCustomForm::CMShowingChanged(TMessage&) {
+  if (!FHandle) return;
+  if (FShowing) {
+    DoShow();
+    if (!FShownOnce && FPosition == poScreenCenter) {
+      SetBounds((Screen->Width() - FWidth) / 2, (Screen->Height() - FHeight) / 2, FWidth, FHeight);
+    }
+    FShownOnce = true;
+    int cmd = SW_SHOWNORMAL;
+    if (FWindowState == wsMaximized) cmd = SW_SHOWMAXIMIZED;
+    else if (FWindowState == wsMinimized) cmd = SW_SHOWMINIMIZED;
+    ShowWindow(FHandle, cmd);
+  } else {
+    DoHide();
+    ShowWindow(FHandle, SW_HIDE);
+  }
+}
+
+void TCustomForm::CMVisibleChanged(TMessage& Message) { TWinControl::CMVisibleChanged(Message); }
+
+void TCustomForm::WMClose(TMessage&) { Close(); }
+
+void TCustomForm::WMDestroy(TMessage& Message) {
+  FActive = false;
+  DefaultHandler(Message);
+}
+
+void TCustomForm::WMGetMinMaxInfo(TMessage& Message) {
+  DefaultHandler(Message);
+  auto* info = reinterpret_cast<TMinMaxInfo*>(Message.LParam);
+  if (!info) return;
+  if (FConstraints->MinWidth() > 0) info->ptMinTrackSize.X = FConstraints->MinWidth();
+  if (FConstraints->MinHeight() > 0) info->ptMinTrackSize.Y = FConstraints->MinHeight();
+  if (FConstraints->MaxWidth() > 0) info->ptMaxTrackSize.X = FConstraints->MaxWidth();
+  if (FConstraints->MaxHeight() > 0) info->ptMaxTrackSize.Y = FConstraints->MaxHeight();
+}
+
+// [SECTION] TCustomForm: painting
+
+TCanvas* TCustomForm::Canvas() {
+  if (!FCanvas->Handle()) FCanvas->HandleNeeded();
+  return FCanvas.get();
+}
+
+void TCustomForm::Paint() {
+  if (OnPaint) OnPaint(this);
+}
+
+void TCustomForm::PaintWindow(HDC DC) {
+  FCanvas->Lock();
+  struct TRelease {
+    TControlCanvas& C;
+    ~TRelease() {
+      C.SetHandle(nullptr);
+      C.Unlock();
+    }
+  } release{*FCanvas};
+  FCanvas->SetHandle(DC);
+  Paint();
+}
+
+void TCustomForm::WMPaint(TMessage& Message) {
+  FControlState += csCustomPaint;
+  try {
+    TWinControl::WMPaint(Message);
+  } catch (...) {
+    FControlState -= csCustomPaint;
+    throw;
+  }
+  FControlState -= csCustomPaint;
+}
+
+// [SECTION] TCustomForm: activation and focus
+
+void TCustomForm::WMActivate(TMessage& Message) { SetActive(Message.WParamLo() != WA_INACTIVE); }
+
+void TCustomForm::SetActive(bool Value) {
+  FActive = Value;
+  if (!Value) return;
+  if (!FActiveControl && !ComponentState().Contains(csDesigning)) {
+    if (TWinControl* first = FindNextControl(nullptr, true, true, false)) {
+      FActiveControl = first;
+    }
+  }
+  SetWindowFocus();
+}
+
+void TCustomForm::SetWindowFocus() {
+  HWND target = nullptr;
+  if (FActiveControl) target = FActiveControl->Handle();
+  else target = Handle();
+  if (target && GetFocus() != target) ::SetFocus(target);
+}
+
+void TCustomForm::SetActiveControl(TWinControl* Control) {
+  if (FActiveControl == Control) return;
+  if (Control && !(Control != this && GetParentForm(Control) == this &&
+                   (ComponentState().Contains(csLoading) || Control->CanFocus())))
+    throw EInvalidOperation("Cannot focus a disabled or invisible window");
+  FActiveControl = Control;
+  if (!ComponentState().Contains(csLoading) && FActive) SetWindowFocus();
+}
+
+void TCustomForm::FocusControl(TWinControl* Control) {
+  const bool wasActive = FActive;
+  SetActiveControl(Control);
+  if (!wasActive) SetFocus();
+}
+
+void TCustomForm::SetFocus() {
+  if (FActive) return;
+  if (!Visible() || !Enabled()) throw EInvalidOperation("Cannot focus a disabled or invisible window");
+  SetWindowFocus();
+}
+
+void TCustomForm::DefocusControl(TWinControl* Control, bool Removing) {
+  if (Removing && FFocusedControl && Control->ContainsControl(FFocusedControl))
+    FFocusedControl = Control->Parent();
+  if (FActiveControl && Control->ContainsControl(FActiveControl)) {
+    if (ComponentState().Contains(csDestroying)) FActiveControl = nullptr;
+    else SetActiveControl(nullptr);
+  }
+}
+
+bool TCustomForm::SetFocusedControl(TWinControl* Control) {
+  const int count = ++FFocusCount;
+  FActiveControl = Control != this ? Control : nullptr;
+  if (Screen) Screen->SetActive(this, Control);
+  if (Control->FControlState.Contains(csFocusing)) return false;
+  Control->FControlState += csFocusing;
+  struct TFocusing {
+    TWinControl* C;
+    ~TFocusing() { C->FControlState -= csFocusing; }
+  } focusing{Control};
+  // A handler that moves the focus again ends this round.
+  auto send = [&](TControl* target, UINT msg) {
+    target->Perform(msg, 0, 0);
+    return FFocusCount == count;
+  };
+  if (Screen && Screen->FFocusedForm != this) {
+    TCustomForm* old = Screen->FFocusedForm;
+    if (old) {
+      Screen->FFocusedForm = nullptr;
+      if (!send(old, CM_DEACTIVATE)) return false;
+    }
+    Screen->FFocusedForm = this;
+    if (!send(this, CM_ACTIVATE)) return false;
+  }
+  if (!FFocusedControl) FFocusedControl = this;
+  if (FFocusedControl != Control) {
+    while (FFocusedControl && !FFocusedControl->ContainsControl(Control)) {
+      TWinControl* leaving = FFocusedControl;
+      FFocusedControl = leaving->Parent();
+      if (!send(leaving, CM_EXIT)) return false;
+    }
+    while (FFocusedControl != Control) {
+      TWinControl* entering = Control;
+      while (entering->Parent() != FFocusedControl && entering->Parent()) entering = entering->Parent();
+      FFocusedControl = entering;
+      if (!send(entering, CM_ENTER)) return false;
+    }
+    Perform(CM_FOCUSCHANGED, 0, reinterpret_cast<LPARAM>(Control));
+  }
+  return true;
+}
+
+void TCustomForm::CMFocusChanged(TMessage& Message) { TWinControl::CMFocusChanged(Message); }
+
+void TCustomForm::Activate() {
+  if (OnActivate) OnActivate(this);
+}
+
+void TCustomForm::Deactivate() {
+  if (OnDeactivate) OnDeactivate(this);
+}
+
+void TCustomForm::CMActivate(TMessage&) { Activate(); }
+void TCustomForm::CMDeactivate(TMessage&) { Deactivate(); }
+
+void TCustomForm::SendCancelMode(TControl* Sender) {
+  if (FActive && FActiveControl) FActiveControl->Perform(CM_CANCELMODE, 0, reinterpret_cast<LPARAM>(Sender));
+}
+
+bool TCustomForm::WantChildKey(TControl*, TMessage&) { return false; }
+
+// Tab and Shift+Tab move through the tab order; arrows move among the
+// siblings of the active control. Alt held: not a dialog key.
+void TCustomForm::CMDialogKey(TMessage& Message) {
+  if (GetKeyState(VK_MENU) >= 0) {
+    switch (Message.WParam) {
+      case VK_TAB:
+        if (GetKeyState(VK_CONTROL) >= 0) {
+          SelectNext(FActiveControl, GetKeyState(VK_SHIFT) >= 0, true);
+          Message.Result = 1;
+          return;
+        }
+        break;
+      case VK_LEFT:
+      case VK_RIGHT:
+      case VK_UP:
+      case VK_DOWN:
+        if (FActiveControl && FActiveControl->Parent()) {
+          FActiveControl->Parent()->SelectNext(FActiveControl,
+                                               Message.WParam == VK_RIGHT || Message.WParam == VK_DOWN, false);
+          Message.Result = 1;
+        }
+        return;
+      default:
+        break;
+    }
+  }
+  TWinControl::CMDialogKey(Message);
+}
+
+void TCustomForm::MouseWheelHandler(TMessage& Message) {
+  if (FFocusedControl && FFocusedControl != this) {
+    Message.Result = FFocusedControl->Perform(CM_MOUSEWHEEL, Message.WParam, Message.LParam);
+  } else {
+    Message.Result = Perform(CM_MOUSEWHEEL, Message.WParam, Message.LParam);
+  }
+}
+
+void TCustomForm::Loaded() {
+  TWinControl::Loaded();
+  if (FActiveControl && !FActiveControl->CanFocus()) FActiveControl = nullptr;
+}
+
+void TCustomForm::Notification(TComponent* AComponent, TOperation Operation) {
+  TWinControl::Notification(AComponent, Operation);
+  if (Operation == opRemove) {
+    if (AComponent == FActiveControl) FActiveControl = nullptr;
+    if (AComponent == FFocusedControl) FFocusedControl = nullptr;
+  }
+}
+
+// [SECTION] TCustomForm: dispatch
+
+void TCustomForm::WndProc(TMessage& Message) { TWinControl::WndProc(Message); }
+
+void TCustomForm::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_ACTIVATE: WMActivate(Message); return;
+    case WM_CLOSE: WMClose(Message); return;
+    case WM_DESTROY: WMDestroy(Message); return;
+    case WM_GETMINMAXINFO: WMGetMinMaxInfo(Message); return;
+    case CM_ACTIVATE: CMActivate(Message); return;
+    case CM_DEACTIVATE: CMDeactivate(Message); return;
+    case CM_RELEASE: CMRelease(Message); return;
+    default: TWinControl::Dispatch(Message); return;
+  }
+}
+
+const TPropertyTable& TCustomForm::ClassProperties() {
+  static const TEnumNames borderNames{
+      "TFormBorderStyle", {"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow", "bsSizeToolWin"}};
+  static const TEnumNames stateNames{"TWindowState", {"wsNormal", "wsMinimized", "wsMaximized"}};
+  static const TPropertyTable table =
+      TPropertyTable(TWinControl::ClassProperties())
+          .Enum("BorderStyle", borderNames, &TCustomForm::BorderStyle, &TCustomForm::SetBorderStyle)
+          .Bool("KeyPreview", &TCustomForm::KeyPreview, &TCustomForm::SetKeyPreview)
+          .Enum("WindowState", stateNames, &TCustomForm::WindowState, &TCustomForm::SetWindowState)
+          .Int("ClientWidth", &TCustomForm::ClientWidth, &TCustomForm::SetClientWidth)
+          .Int("ClientHeight", &TCustomForm::ClientHeight, &TCustomForm::SetClientHeight);
+  return table;
+}
+
+const TPropertyTable& TCustomForm::PublishedProperties() const { return ClassProperties(); }
+
+// [SECTION] TApplication
+
+TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {}
+
+TApplication::~TApplication() { DestroyComponents(); }
+
+std::string TApplication::ExeName() const {
+  char buf[4096];
+  const ssize_t n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
+  return n > 0 ? std::string(buf, size_t(n)) : std::string();
+}
+
+void TApplication::AddCreatedForm(TCustomForm* Form) {
+  if (!FMainForm) FMainForm = Form;
+  Form->AfterConstruction();
+}
+
+void TApplication::Run() {
+  FRunning = true;
+  struct TRunning {
+    bool& F;
+    ~TRunning() { F = false; }
+  } running{FRunning};
+  if (!FMainForm) return;
+  if (FShowMainForm) FMainForm->SetVisible(true);
+  while (!FTerminate) {
+    try {
+      HandleMessage();
+    } catch (...) {
+      HandleException(this);
+    }
+  }
+}
+
+void TApplication::Terminate() {
+  if (!FTerminate) PostQuitMessage(0);
+}
+
+bool TApplication::IsKeyMsg(TMsg& Msg) {
+  if (Msg.message < WM_KEYDOWN || Msg.message > WM_SYSDEADCHAR) return false;
+  HWND wnd = GetCapture();
+  if (!wnd) {
+    wnd = Msg.hwnd;
+    while (wnd && !FindControl(wnd)) wnd = GetParent(wnd);
+    if (!wnd) wnd = Msg.hwnd;
+  } else if (!FindControl(wnd)) {
+    return false;
+  }
+  if (!wnd) return false;
+  return SendMessage(wnd, CN_BASE + Msg.message, Msg.wParam, Msg.lParam) != 0;
+}
+
+bool TApplication::ProcessMessage(TMsg& Msg) {
+  if (!PeekMessage(Msg, nullptr, 0, 0, PM_REMOVE)) return false;
+  if (Msg.message == WM_QUIT) {
+    FTerminate = true;
+    return true;
+  }
+  bool handled = false;
+  if (OnMessage) OnMessage(Msg, handled);
+  if (!handled && !IsKeyMsg(Msg)) {
+    TranslateMessage(Msg);
+    DispatchMessage(Msg);
+  }
+  return true;
+}
+
+void TApplication::ProcessMessages() {
+  TMsg msg;
+  while (ProcessMessage(msg)) {
+  }
+  FreeDeviceContexts();
+}
+
+bool TApplication::DoIdle() {
+  FreeDeviceContexts();
+  bool done = true;
+  try {
+    if (OnIdle) OnIdle(this, done);
+  } catch (...) {
+    HandleException(this);
+  }
+  if (IsMainThread() && CheckSynchronize()) done = false;
+  return done;
+}
+
+void TApplication::HandleMessage() {
+  TMsg msg;
+  if (!ProcessMessage(msg)) {
+    if (DoIdle() && !FTerminate) WaitMessage();
+  }
+}
+
+void TApplication::HandleException(TObject* Sender) { HandleException(Sender, std::current_exception()); }
+
+void TApplication::HandleException(TObject* Sender, std::exception_ptr Error) {
+  if (!Error) return;
+  auto report = [&](const Exception& e) {
+    if (OnException && !FHandlingException) {
+      FHandlingException = true;
+      try {
+        OnException(Sender, e);
+      } catch (...) {
+        FHandlingException = false;
+        try {
+          std::rethrow_exception(std::current_exception());
+        } catch (const Exception& inner) {
+          ShowException(inner);
+        } catch (const std::exception& inner) {
+          ShowException(Exception(inner.what()));
+        } catch (...) {
+          ShowException(Exception("Unknown exception"));
+        }
+        return;
+      }
+      FHandlingException = false;
+    } else {
+      ShowException(e);
+    }
+  };
+  try {
+    std::rethrow_exception(Error);
+  } catch (const EAbort&) {
+    // A user's cancel: silent.
+  } catch (const Exception& e) {
+    report(e);
+  } catch (const std::exception& e) {
+    report(Exception(e.what()));
+  } catch (...) {
+    report(Exception("Unknown exception"));
+  }
+}
+
+void TApplication::ShowException(const Exception& E) {
+  if (ShowExceptionHook) {
+    ShowExceptionHook(this, E);
+    return;
+  }
+  std::string text = E.Message();
+  if (!text.empty() && text.back() != '.') text += '.';
+  std::fprintf(stderr, "%s%s%s\n", FTitle.empty() ? "" : FTitle.c_str(), FTitle.empty() ? "" : ": ", text.c_str());
+}
+
+void TApplication::SetMouseControl(TControl* Control) {
+  if (Control == FMouseControl) return;
+  TControl* old = FMouseControl;
+  FMouseControl = Control;
+  if (old) old->Perform(CM_MOUSELEAVE, 0, reinterpret_cast<LPARAM>(old));
+  if (Control && FMouseControl == Control) Control->Perform(CM_MOUSEENTER, 0, reinterpret_cast<LPARAM>(Control));
+}
+
+// While a control holds the mouse capture, only it counts as being under
+// the pointer.
+void TApplication::UpdateMouseControl(TControl* Under) {
+  TControl* capture = GetCaptureControl();
+  if (capture && Under != capture) Under = nullptr;
+  SetMouseControl(Under);
+}
+
+void TApplication::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FMainForm) FMainForm = nullptr;
+}
+
+void TApplication::ResetState() {
+  FMouseControl = nullptr;
+  FMainForm = nullptr;
+  DestroyComponents();
+  FMainForm = nullptr;
+  FMouseControl = nullptr;
+  FTerminate = false;
+  FRunning = false;
+  FHandlingException = false;
+  OnException = nullptr;
+  OnIdle = nullptr;
+  OnMessage = nullptr;
+  OnActivate = nullptr;
+  OnDeactivate = nullptr;
+  vxctl::CaptureControl = nullptr;
+}
+
+// [SECTION] TScreen
+
+TScreen::TScreen(TComponent* AOwner) : TComponent(AOwner) {}
+
+int TScreen::Width() const { return GetSystemMetrics(SM_CXSCREEN); }
+int TScreen::Height() const { return GetSystemMetrics(SM_CYSCREEN); }
+
+HCURSOR TScreen::Cursors(TCursor Index) const {
+  auto it = FCursors.find(Index);
+  if (it != FCursors.end()) return it->second;
+  switch (Index) {
+    case crDefault:
+    case crArrow: return IDC_ARROW;
+    case crNone: return 0;
+    case crCross: return IDC_CROSS;
+    case crIBeam: return IDC_IBEAM;
+    case crSizeNESW: return IDC_SIZENESW;
+    case crSizeNS: return IDC_SIZENS;
+    case crSizeNWSE: return IDC_SIZENWSE;
+    case crSizeWE: return IDC_SIZEWE;
+    case crUpArrow: return IDC_UPARROW;
+    case crHourGlass: return IDC_WAIT;
+    case crDrag: return HCURSOR_DRAG;
+    case crNoDrop: return HCURSOR_NODROP;
+    case crHSplit: return HCURSOR_HSPLIT;
+    case crVSplit: return HCURSOR_VSPLIT;
+    case crMultiDrag: return HCURSOR_MULTIDRAG;
+    case crSQLWait: return HCURSOR_SQLWAIT;
+    case crNo: return IDC_NO;
+    case crAppStart: return IDC_APPSTARTING;
+    case crHelp: return IDC_HELP;
+    case crHandPoint: return IDC_HAND;
+    case crSizeAll: return IDC_SIZEALL;
+    default: return IDC_ARROW;
+  }
+}
+
+void TScreen::SetCursors(TCursor Index, HCURSOR Handle) {
+  if (Handle == 0) FCursors.erase(Index);
+  else FCursors[Index] = Handle;
+}
+
+// crDefault gives every window its own cursor back: the window under the
+// pointer is asked again (WM_SETCURSOR).
+void TScreen::SetCursor(TCursor Value) {
+  if (Value == FCursor) return;
+  FCursor = Value;
+  if (Value == crDefault) {
+    TPoint p;
+    if (GetCursorPos(p)) {
+      if (HWND h = WindowFromPoint(p)) {
+        const LRESULT hit = SendMessage(h, WM_NCHITTEST, 0, MAKELPARAM(p.X, p.Y));
+        SendMessage(h, WM_SETCURSOR, reinterpret_cast<WPARAM>(h), MAKELPARAM(int(hit), WM_MOUSEMOVE));
+        return;
+      }
+    }
+  }
+  ::SetCursor(Cursors(Value));
+}
+
+void TScreen::AddForm(TCustomForm* Form) {
+  if (std::find(FForms.begin(), FForms.end(), Form) == FForms.end()) FForms.push_back(Form);
+}
+
+void TScreen::RemoveForm(TCustomForm* Form) {
+  FForms.erase(std::remove(FForms.begin(), FForms.end(), Form), FForms.end());
+  if (FActiveForm == Form) {
+    FActiveForm = nullptr;
+    FActiveControl = nullptr;
+  }
+  if (FFocusedForm == Form) FFocusedForm = nullptr;
+  if (FActiveControl && Form->ContainsControl(FActiveControl)) FActiveControl = nullptr;
+}
+
+void TScreen::SetActive(TCustomForm* Form, TWinControl* Control) {
+  const bool formChanged = FActiveForm != Form;
+  const bool controlChanged = FActiveControl != Control;
+  FActiveForm = Form;
+  FActiveControl = Control;
+  if (formChanged) {
+    auto it = std::find(FForms.begin(), FForms.end(), Form);
+    if (it != FForms.end()) std::rotate(FForms.begin(), it, it + 1);
+    if (OnActiveFormChange) OnActiveFormChange(this);
+  }
+  if (controlChanged && OnActiveControlChange) OnActiveControlChange(this);
+}
+
+void TScreen::ResetState() {
+  FCursor = crDefault;
+  FCursors.clear();
+  FActiveForm = nullptr;
+  FActiveControl = nullptr;
+  FFocusedForm = nullptr;
+  OnActiveControlChange = nullptr;
+  OnActiveFormChange = nullptr;
+}

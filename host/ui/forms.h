@@ -1,0 +1,307 @@
+// Forms, the application object and the screen: the minimal top-level
+// window class (TCustomForm / TForm) with focus tracking, dialog keys and
+// closing; TApplication with the message loop and exception handling; and
+// TScreen with the cursor table and the active form and control.
+//
+// The globals Application and Screen exist for the life of the program.
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "host/core/sysutils.h"
+#include "host/ui/controls.h"
+
+class TCustomForm;
+
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
+enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+enum TPosition { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter,
+                 poDesktopCenter, poMainFormCenter, poOwnerFormCenter };
+
+using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
+using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
+using TExceptionEvent = std::function<void(TObject* Sender, const Exception& E)>;
+using TIdleEvent = std::function<void(TObject* Sender, bool& Done)>;
+using TMessageEvent = std::function<void(TMsg& Msg, bool& Handled)>;
+
+// Shows an exception that reached the application (replaced by the dialog
+// layer; the default writes the message to stderr).
+using TShowExceptionHook = std::function<void(TObject* Sender, const Exception& E)>;
+extern TShowExceptionHook ShowExceptionHook;
+
+// [SECTION] TCustomForm
+
+class TCustomForm : public TWinControl {
+public:
+  explicit TCustomForm(TComponent* AOwner);
+  ~TCustomForm() override;
+  std::string ClassName() const override { return "TCustomForm"; }
+
+  // Runs OnCreate. C++ cannot run code after the most derived constructor,
+  // so whoever creates a form calls this once it is fully built;
+  // Application->CreateForm does.
+  virtual void AfterConstruction();
+
+  // ---- Window
+  TFormBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TFormBorderStyle Value);
+  TWindowState WindowState() const { return FWindowState; }
+  void SetWindowState(TWindowState Value);
+  TPosition Position() const { return FPosition; }
+  void SetPosition(TPosition Value) { FPosition = Value; }
+  bool KeyPreview() const { return FKeyPreview; }
+  void SetKeyPreview(bool Value) { FKeyPreview = Value; }
+
+  void Show();
+  void Hide();
+  // Asks OnCloseQuery, then OnClose decides: caHide hides, caFree releases
+  // the form, caNone keeps it; closing the main form ends the application.
+  void Close();
+  // Whether the form (and OnCloseQuery) allows closing.
+  virtual bool CloseQuery();
+  // Deletes the form once the messages queued before are handled.
+  void Release();
+  bool Active() const { return FActive; }
+
+  // ---- Focus
+  // The control that has (or gets when the form activates) the focus.
+  TWinControl* ActiveControl() const { return FActiveControl; }
+  // Raises EInvalidOperation "Cannot focus a disabled or invisible window"
+  // when the control cannot take the focus.
+  void SetActiveControl(TWinControl* Control);
+  // The control whose window has the focus (the form itself when none).
+  TWinControl* FocusedControl() const { return FFocusedControl; }
+  // Makes Control the active control and focuses it when the form is active.
+  void FocusControl(TWinControl* Control);
+  // Records that Control's window got the focus: CM_EXIT to the controls it
+  // leaves (innermost first), CM_ENTER to those it enters (outermost first),
+  // then CM_FOCUSCHANGED. False when a handler moved the focus elsewhere.
+  bool SetFocusedControl(TWinControl* Control);
+  // Takes the focus away from Control and its children (the form keeps it
+  // itself); Removing: Control is leaving the form.
+  void DefocusControl(TWinControl* Control, bool Removing);
+  // Passes CM_CANCELMODE to the active control.
+  void SendCancelMode(TControl* Sender);
+  // Whether the form handles a key message of a child (none by default).
+  virtual bool WantChildKey(TControl* Child, TMessage& Message);
+
+  void SetFocus() override;
+  bool CanFocus() const override { return Visible() && Enabled(); }
+  void SetParent(TWinControl* AParent) override;
+
+  // ---- Events
+  TNotifyEvent OnCreate;
+  TNotifyEvent OnDestroy;
+  TNotifyEvent OnShow;
+  TNotifyEvent OnHide;
+  TNotifyEvent OnPaint;
+  TNotifyEvent OnActivate;
+  TNotifyEvent OnDeactivate;
+  TCloseEvent OnClose;
+  TCloseQueryEvent OnCloseQuery;
+
+  TCanvas* Canvas();
+
+  // Published: TWinControl's plus BorderStyle, KeyPreview, WindowState,
+  // ClientWidth, ClientHeight.
+  static const TPropertyTable& ClassProperties();
+  const TPropertyTable& PublishedProperties() const override;
+
+  void Dispatch(TMessage& Message) override;
+  void WndProc(TMessage& Message) override;
+
+protected:
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  void DestroyWnd() override;
+  void PaintWindow(HDC DC) override;
+  virtual void Paint();
+  virtual void DoClose(TCloseAction& Action);
+  virtual void DoShow();
+  virtual void DoHide();
+  virtual void Activate();
+  virtual void Deactivate();
+  void SetActive(bool Value);
+  // Gives the focus to the active control's window (or the form's).
+  void SetWindowFocus();
+  void Loaded() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  TPoint GetClientOrigin() const override;
+
+  virtual void WMActivate(TMessage& Message);
+  virtual void WMClose(TMessage& Message);
+  virtual void WMDestroy(TMessage& Message);
+  virtual void WMGetMinMaxInfo(TMessage& Message);
+  void WMPaint(TMessage& Message) override;
+  void CMShowingChanged(TMessage& Message) override;
+  void CMDialogKey(TMessage& Message) override;
+  void CMFocusChanged(TMessage& Message) override;
+  virtual void CMActivate(TMessage& Message);
+  virtual void CMDeactivate(TMessage& Message);
+  virtual void CMRelease(TMessage& Message);
+  void CMVisibleChanged(TMessage& Message) override;
+  void MouseWheelHandler(TMessage& Message) override;
+
+  TFormBorderStyle FBorderStyle = bsSizeable;
+  TWindowState FWindowState = wsNormal;
+  TPosition FPosition = poDesigned;
+  bool FKeyPreview = false;
+  bool FActive = false;
+  bool FCreated = false;
+  bool FShownOnce = false;
+  TWinControl* FActiveControl = nullptr;
+  TWinControl* FFocusedControl = nullptr;
+  int FFocusCount = 0;
+  std::unique_ptr<TControlCanvas> FCanvas;
+};
+
+class TForm : public TCustomForm {
+public:
+  explicit TForm(TComponent* AOwner) : TCustomForm(AOwner) {}
+  std::string ClassName() const override { return "TForm"; }
+};
+
+// [SECTION] TApplication
+
+class TApplication : public TComponent {
+public:
+  explicit TApplication(TComponent* AOwner);
+  ~TApplication() override;
+  std::string ClassName() const override { return "TApplication"; }
+
+  const std::string& Title() const { return FTitle; }
+  void SetTitle(const std::string& Value) { FTitle = Value; }
+  // The program's path (from /proc/self/exe).
+  std::string ExeName() const;
+  // The first form created with CreateForm; closing it ends Run.
+  TCustomForm* MainForm() const { return FMainForm; }
+  bool ShowMainForm() const { return FShowMainForm; }
+  void SetShowMainForm(bool Value) { FShowMainForm = Value; }
+
+  // Creates a form owned by the application (the first one becomes the
+  // main form), runs its AfterConstruction and stores it in Reference.
+  template <class T>
+  void CreateForm(T*& Reference) {
+    T* form = new T(this);
+    Reference = form;
+    AddCreatedForm(form);
+  }
+  template <class T>
+  T* CreateForm() {
+    T* form = nullptr;
+    CreateForm(form);
+    return form;
+  }
+
+  // Shows the main form and handles messages until Terminate (or closing
+  // the main form).
+  void Run();
+  // Ends Run: posts WM_QUIT.
+  void Terminate();
+  bool Terminated() const { return FTerminate; }
+  // Handles every message that is waiting, then returns.
+  void ProcessMessages();
+  // Handles one message; when there is none, runs the idle processing
+  // (OnIdle, the thread-synchronisation queue) and waits for one.
+  void HandleMessage();
+  // One message if there is one: true when a message was handled.
+  bool ProcessMessage(TMsg& Msg);
+  // The idle processing without the wait: OnIdle, then queued thread
+  // methods. Returns Done (false when there is more work for later).
+  bool DoIdle();
+
+  // Call inside a catch handler: the current exception goes to OnException,
+  // or is shown through ShowExceptionHook; EAbort is ignored.
+  void HandleException(TObject* Sender);
+  void HandleException(TObject* Sender, std::exception_ptr Error);
+  void ShowException(const Exception& E);
+
+  // The control under the mouse pointer (CM_MOUSEENTER / CM_MOUSELEAVE go
+  // out as it changes).
+  TControl* MouseControl() const { return FMouseControl; }
+  void SetMouseControl(TControl* Control);
+  // Called for mouse moves and leaves: re-evaluates the control under the
+  // pointer.
+  void UpdateMouseControl(TControl* Under);
+
+  bool HintShowing() const { return false; }
+
+  TNotifyEvent OnActivate;
+  TNotifyEvent OnDeactivate;
+  TExceptionEvent OnException;
+  TIdleEvent OnIdle;
+  TMessageEvent OnMessage;
+
+  // Forgets the main form, the mouse control and the termination flag and
+  // deletes every form the application owns (test fixtures, program exit).
+  void ResetState();
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+  friend class TCustomForm;
+  friend class TControl;
+  friend class TWinControl;
+  void AddCreatedForm(TCustomForm* Form);
+  // Sends CN_KEYDOWN etc. to the focused control first: true when it took
+  // the key.
+  bool IsKeyMsg(TMsg& Msg);
+
+  std::string FTitle;
+  TCustomForm* FMainForm = nullptr;
+  bool FShowMainForm = true;
+  bool FTerminate = false;
+  bool FRunning = false;
+  bool FHandlingException = false;
+  TControl* FMouseControl = nullptr;
+};
+
+// [SECTION] TScreen
+
+class TScreen : public TComponent {
+public:
+  explicit TScreen(TComponent* AOwner);
+  std::string ClassName() const override { return "TScreen"; }
+
+  int Width() const;
+  int Height() const;
+  // The cursor forced on every window (crDefault: each control's own).
+  TCursor Cursor() const { return FCursor; }
+  void SetCursor(TCursor Value);
+  // The cursor handle of a cursor id; ids without an entry give the arrow.
+  HCURSOR Cursors(TCursor Index) const;
+  // Registers a cursor handle under an id (0 removes a custom one).
+  void SetCursors(TCursor Index, HCURSOR Handle);
+
+  TCustomForm* ActiveForm() const { return FActiveForm; }
+  TWinControl* ActiveControl() const { return FActiveControl; }
+  TCustomForm* FocusedForm() const { return FFocusedForm; }
+  int FormCount() const { return int(FForms.size()); }
+  TCustomForm* Forms(int Index) const { return FForms.at(size_t(Index)); }
+
+  TNotifyEvent OnActiveControlChange;
+  TNotifyEvent OnActiveFormChange;
+
+  void ResetState();
+
+private:
+  friend class TCustomForm;
+  void AddForm(TCustomForm* Form);
+  void RemoveForm(TCustomForm* Form);
+  void SetActive(TCustomForm* Form, TWinControl* Control);
+
+  TCursor FCursor = crDefault;
+  std::map<TCursor, HCURSOR> FCursors;
+  TCustomForm* FActiveForm = nullptr;
+  TWinControl* FActiveControl = nullptr;
+  TCustomForm* FFocusedForm = nullptr;
+  std::vector<TCustomForm*> FForms;
+};
+
+extern TApplication* Application;
+extern TScreen* Screen;
