@@ -328,7 +328,7 @@ bool RedrawWindow(HWND hwnd, const TRect* rect, const TRegion* region, UINT flag
 
 // [SECTION] Visible regions and device contexts
 
-TRegion wm::VisibleRegion(HWND hwnd, bool windowArea) {
+TRegion wm::VisibleRegion(HWND hwnd, bool windowArea, bool clipChildren) {
   if (!Visible(hwnd)) return TRegion();
   const HWND top = Root(hwnd);
   if (!top->HasBackBuffer) return TRegion();
@@ -368,7 +368,8 @@ TRegion wm::VisibleRegion(HWND hwnd, bool windowArea) {
       rgn = rgn.Subtracted(TRegion::FromRects(rects));
     }
   };
-  subtractChildren(hwnd, {off.X + hwnd->Client.Left, off.Y + hwnd->Client.Top}, hwnd->Children.size());
+  if (clipChildren)
+    subtractChildren(hwnd, {off.X + hwnd->Client.Left, off.Y + hwnd->Client.Top}, hwnd->Children.size());
 
   // Every ancestor's client area clips; siblings above each level are clipped out.
   HWND w = hwnd;
@@ -508,10 +509,11 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const TRect* scroll, const TRect* 
   const TRect clipRect = clip ? IntersectRect(*clip, client) : client;
   const TRect area = IntersectRect(src, clipRect);
 
-  // The pixels that can move: visible in the client area, inside both rectangles.
+  // The pixels that can move: visible in the client area, inside both
+  // rectangles; with the children's when they move along.
   const TPoint off = wm::TopOffset(hwnd);
   const TPoint origin{off.X + hwnd->Client.Left, off.Y + hwnd->Client.Top};
-  TRegion visible = wm::VisibleRegion(hwnd, false);
+  TRegion visible = wm::VisibleRegion(hwnd, false, !(flags & SW_SCROLLCHILDREN));
   visible.Offset(-origin.X, -origin.Y);
   TRegion source = visible.Intersected(area);
   TRegion dest = source;
@@ -525,7 +527,7 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const TRect* scroll, const TRect* 
     MovePixels(top->BackBuffer, surfaceDest, dx, dy);
     wm::AddDamage(top, surfaceDest);
   }
-  const TRegion uncovered = TRegion(area).Subtracted(dest);
+  TRegion uncovered = TRegion(area).Subtracted(dest);
 
   // Pending invalid parts travel with the pixels.
   if (!hwnd->Update.IsEmpty()) {
@@ -539,12 +541,20 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const TRect* scroll, const TRect* 
 
   if (flags & SW_SCROLLCHILDREN) {
     const std::vector<HWND> children = hwnd->Children;
+    std::vector<TRect> moved;
     for (HWND child : children) {
       if (!wm::Live(child)) continue;
       if (scroll && IntersectRect(child->Rect, *scroll).IsEmpty()) continue;
+      // The parent's pixels moved with the scroll, so only the child itself repaints.
       wm::SetWindowPosInternal(child, nullptr, child->Rect.Left + dx, child->Rect.Top + dy, 0, 0,
-                               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE, false);
+                               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW, false);
+      if (wm::Live(child) && wm::Visible(child)) {
+        wm::InvalidateWindowArea(child, TRegion(TRect{0, 0, child->Width(), child->Height()}));
+        moved.push_back(child->Rect);
+      }
     }
+    // Where the children now sit they paint themselves.
+    if (!moved.empty()) uncovered = uncovered.Subtracted(TRegion::FromRects(moved));
   }
   if ((flags & SW_INVALIDATE) && wm::Live(hwnd) && !uncovered.IsEmpty())
     wm::Redraw(hwnd, &uncovered, RDW_INVALIDATE | RDW_NOCHILDREN | ((flags & SW_ERASE) ? RDW_ERASE : 0));

@@ -187,7 +187,8 @@ void Redraw(HWND hwnd, const TRegion* clientRegion, UINT flags);
 // children included (what an exposure needs).
 void InvalidateWindowArea(HWND hwnd, const TRegion& windowRegion);
 // What of the window (or its client area) can be seen, in top-level coordinates.
-TRegion VisibleRegion(HWND hwnd, bool windowArea);
+// clipChildren false keeps the window's own children in (scrolling moves their pixels too).
+TRegion VisibleRegion(HWND hwnd, bool windowArea, bool clipChildren = true);
 bool NeedsPaint(HWND hwnd);
 void MarkDirty(HWND hwnd);
 // The next window to paint in z-order (parents before children), or null.

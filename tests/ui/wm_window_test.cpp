@@ -566,3 +566,63 @@ TEST_F(WindowTest, ClipboardAndRegisteredMessages) {
 }
 
 }  // namespace
+
+namespace {
+
+struct THitCase {
+  TPoint Window;  // window coordinates of a 100 x 80 child with WS_THICKFRAME | WS_VSCROLL
+  int Expected;
+};
+
+class HitTestTest : public WindowTest, public ::testing::WithParamInterface<THitCase> {};
+
+TEST_P(HitTestTest, DefaultAnswer) {
+  HWND child = Make("child", form, {10, 10, 110, 90}, WS_THICKFRAME | WS_VSCROLL);
+  TRect r;
+  GetWindowRect(child, r);
+  const THitCase& c = GetParam();
+  EXPECT_EQ(SendMessage(child, WM_NCHITTEST, 0, MAKELPARAM(r.Left + c.Window.X, r.Top + c.Window.Y)),
+            c.Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Zones, HitTestTest,
+    ::testing::Values(THitCase{{50, 40}, HTCLIENT}, THitCase{{0, 40}, HTLEFT}, THitCase{{99, 40}, HTRIGHT},
+                      THitCase{{50, 0}, HTTOP}, THitCase{{50, 79}, HTBOTTOM}, THitCase{{2, 2}, HTTOPLEFT},
+                      THitCase{{98, 78}, HTBOTTOMRIGHT}, THitCase{{0, 70}, HTBOTTOMLEFT},
+                      THitCase{{85, 3}, HTTOPRIGHT}, THitCase{{90, 40}, HTVSCROLL},
+                      THitCase{{100, 40}, HTNOWHERE}, THitCase{{-1, 40}, HTNOWHERE}));
+
+TEST_F(WindowTest, ScrollingChildrenMovesThemAlong) {
+  HWND panel = Make("panel", form, {0, 0, 200, 200});
+  HWND a = Make("a", panel, {10, 50, 60, 70});
+  Pump();
+  ScrollWindowEx(panel, 0, -30, nullptr, nullptr, nullptr, nullptr, SW_SCROLLCHILDREN | SW_INVALIDATE);
+  TRect r;
+  GetWindowRect(a, r);
+  EXPECT_EQ(r.TopLeft(), (TPoint{100 + 10, 100 + 20}));
+  TRect update;
+  GetUpdateRect(panel, &update, false);
+  EXPECT_EQ(update, (TRect{0, 170, 200, 200}));  // the old place of a came along with the pixels
+  EXPECT_TRUE(GetUpdateRect(a, nullptr, false));
+}
+
+TEST_F(WindowTest, EnumerationVisitsParentsBeforeChildrenTopmostFirst) {
+  HWND a = Make("a", form, {0, 0, 10, 10});
+  HWND a1 = Make("a1", a, {0, 0, 5, 5});
+  HWND b = Make("b", form, {0, 0, 10, 10});
+  std::vector<HWND> seen;
+  EnumChildWindows(form, [&](HWND h) {
+    seen.push_back(h);
+    return true;
+  });
+  EXPECT_EQ(seen, (std::vector<HWND>{b, a, a1}));
+  seen.clear();
+  EnumChildWindows(form, [&](HWND h) {
+    seen.push_back(h);
+    return false;
+  });
+  EXPECT_EQ(seen.size(), 1u);
+}
+
+}  // namespace
