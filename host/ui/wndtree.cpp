@@ -577,7 +577,8 @@ bool DestroyWindow(HWND hwnd) {
   return true;
 }
 
-bool IsWindow(HWND hwnd) { return wm::Live(hwnd) && !hwnd->Destroying; }
+// A window being destroyed still exists until its WM_NCDESTROY is over.
+bool IsWindow(HWND hwnd) { return wm::Live(hwnd); }
 
 IWindowTarget* GetWindowTarget(HWND hwnd) { return wm::Live(hwnd) ? hwnd->Target : nullptr; }
 

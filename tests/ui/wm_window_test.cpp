@@ -92,8 +92,14 @@ TEST_F(WindowTest, DestroySendsDestroyParentsFirstAndNcDestroyChildrenFirst) {
   HWND g = Windows["g"];
   SetFocus(g);
   SetTimer(c1, 7, 100);
+  bool existsDuringDestroy = false;
+  Rec("c1").Handler = [&](HWND h, TMessage& m) {
+    if (m.Msg == WM_DESTROY) existsDuringDestroy = IsWindow(h) && GetParent(h) == p;
+    return false;
+  };
   Log.clear();
   EXPECT_TRUE(DestroyWindow(p));
+  EXPECT_TRUE(existsDuringDestroy);
   // Children in z-order, the topmost (last made) first.
   EXPECT_EQ(Seq({WM_DESTROY, WM_NCDESTROY}),
             (Strings{"p:DESTROY", "c2:DESTROY", "c1:DESTROY", "g:DESTROY", "c2:NCDESTROY", "g:NCDESTROY",
