@@ -7,6 +7,9 @@
 #include <string>
 
 #include "host/core/registry.h"
+#include "host/gfx/text.h"
+#include "host/ui/controls.h"
+#include "host/ui/testkit.h"
 #include "host/ui/themes.h"
 #include "lib/VxCommon.h"
 
@@ -556,4 +559,315 @@ TEST(VxCommonSchemes, GroupItemColors) {
     EXPECT_EQ(text, texts[scheme]);
     EXPECT_EQ(hot, hots[scheme]);
   }
+}
+
+// [SECTION] Blink clock
+
+namespace {
+
+// A control that answers the blink query and records the phases it is told.
+class TBlinker : public TGraphicControl {
+public:
+  explicit TBlinker(bool blinking) : TGraphicControl(nullptr), Blinking(blinking) { AddBlinkingControl(this); }
+  ~TBlinker() override { RemoveBlinkingControl(this); }
+
+  void WndProc(TMessage& message) override {
+    if (message.Msg == CM_VX_BLINKQUERY) {
+      ++Queries;
+      message.Result = Blinking ? 1 : 0;
+      return;
+    }
+    if (message.Msg == CM_VX_BLINK) {
+      Phases.push_back(int(message.WParam));
+      if (OnBlink) OnBlink();
+      return;
+    }
+    TGraphicControl::WndProc(message);
+  }
+
+  bool Blinking;
+  int Queries = 0;
+  std::vector<int> Phases;
+  std::function<void()> OnBlink;
+};
+
+}  // namespace
+
+TEST(VxCommonBlink, OnlyBlinkingControlsAreToldEveryHalfSecond) {
+  TUiTestKit kit;
+  ASSERT_EQ(BlinkingControls(), nullptr);
+  {
+    TBlinker a(true), b(false);
+    ASSERT_NE(BlinkingControls(), nullptr);
+    EXPECT_EQ(BlinkingControls()->Count(), 2);
+    EXPECT_EQ(BlinkingControls()->BlinkState(), bsOff);
+    EXPECT_EQ(BlinkingControls()->IntervalOn(), 500);
+    EXPECT_EQ(BlinkingControls()->IntervalOff(), 500);
+
+    kit.Advance(499);
+    EXPECT_TRUE(a.Phases.empty());
+    EXPECT_EQ(a.Queries, 0);
+
+    kit.Advance(1);
+    EXPECT_EQ(a.Phases, (std::vector<int>{bsOn}));
+    EXPECT_TRUE(b.Phases.empty());
+    EXPECT_EQ(b.Queries, 1);  // asked, answered no
+    EXPECT_EQ(BlinkingControls()->BlinkState(), bsOn);
+
+    kit.Advance(500);
+    EXPECT_EQ(a.Phases, (std::vector<int>{bsOn, bsOff}));
+
+    // a control that starts blinking is told from the next tick on
+    b.Blinking = true;
+    kit.Advance(500);
+    EXPECT_EQ(a.Phases, (std::vector<int>{bsOn, bsOff, bsOn}));
+    EXPECT_EQ(b.Phases, (std::vector<int>{bsOn}));
+  }
+  // the clock went with the last control
+  EXPECT_EQ(BlinkingControls(), nullptr);
+}
+
+TEST(VxCommonBlink, RemovedControlsAreNoLongerAsked) {
+  TUiTestKit kit;
+  TBlinker a(true);
+  auto b = std::make_unique<TBlinker>(true);
+  TVxBlinkingControlsList* clock = BlinkingControls();
+  b.reset();
+  EXPECT_EQ(BlinkingControls(), clock);  // a still holds it
+  EXPECT_EQ(clock->Count(), 1);
+  kit.Advance(500);
+  EXPECT_EQ(a.Phases.size(), 1u);
+}
+
+TEST(VxCommonBlink, LastControlLeavingDuringATickFreesTheClockAfterIt) {
+  TUiTestKit kit;
+  auto a = std::make_unique<TBlinker>(true);
+  auto b = std::make_unique<TBlinker>(true);
+  // a unregisters b and then itself while being told
+  TBlinker* rawA = a.get();
+  a->OnBlink = [&] {
+    RemoveBlinkingControl(b.get());
+    RemoveBlinkingControl(rawA);
+  };
+  kit.Advance(500);
+  EXPECT_EQ(a->Phases.size(), 1u);
+  EXPECT_TRUE(b->Phases.empty());  // left before its turn
+  EXPECT_EQ(BlinkingControls(), nullptr);
+  // nothing ticks any more
+  kit.Advance(2000);
+  EXPECT_EQ(a->Phases.size(), 1u);
+  // a new blinking control starts a new clock
+  TBlinker c(true);
+  EXPECT_NE(BlinkingControls(), nullptr);
+  kit.Advance(500);
+  EXPECT_EQ(c.Phases, (std::vector<int>{bsOn}));
+}
+
+TEST(VxCommonBlink, AddingTwiceRegistersOnce) {
+  TUiTestKit kit;
+  TBlinker a(true);
+  AddBlinkingControl(&a);
+  EXPECT_EQ(BlinkingControls()->Count(), 1);
+  kit.Advance(500);
+  EXPECT_EQ(a.Phases.size(), 1u);
+}
+
+// [SECTION] Version tests
+
+TEST(VxCommonVersion, RunningVersionIsNT61) {
+  for (int kind = 0; kind <= 8; ++kind) {
+    EXPECT_EQ(WindowsVersionAtLeast(kind), kind != 2) << kind;
+    EXPECT_EQ(WindowsVersionIs(kind), kind == 8) << kind;
+  }
+  for (int kind : {-1, 9, 42}) {
+    EXPECT_FALSE(WindowsVersionAtLeast(kind));
+    EXPECT_FALSE(WindowsVersionIs(kind));
+  }
+}
+
+TEST(VxCommonVersion, TableOverPlatformVersions) {
+  struct TCase {
+    TVxPlatformVersion V;
+    const char* AtLeast;  // kinds 0..8
+    int Is;               // the one kind WindowsVersionIs answers, -1 none
+  };
+  const TCase cases[] = {
+      {{false, 4, 0}, "100000000", 0},   // 9x 4.0
+      {{false, 4, 10}, "101000000", 2},  // 9x 4.10
+      {{false, 4, 90}, "101100000", 3},  // 9x 4.90
+      {{true, 3, 51}, "000000000", 1},   // NT 3.51
+      {{true, 4, 0}, "110000000", 1},    // NT 4.0
+      {{true, 5, 0}, "110110000", 4},    // NT 5.0
+      {{true, 5, 1}, "110111000", 5},    // NT 5.1
+      {{true, 5, 2}, "110111100", 6},    // NT 5.2
+      {{true, 6, 0}, "110111110", 7},    // NT 6.0
+      {{true, 6, 1}, "110111111", 8},    // NT 6.1
+      {{true, 6, 2}, "110111111", -1},   // NT 6.2: no exact kind
+  };
+  for (const TCase& c : cases) {
+    for (int kind = 0; kind <= 8; ++kind) {
+      const bool expected = c.AtLeast[kind] == '1';
+      EXPECT_EQ(WindowsVersionAtLeast(kind, c.V), expected)
+          << "kind " << kind << " version " << c.V.NTFamily << " " << c.V.Major << "." << c.V.Minor;
+      EXPECT_EQ(WindowsVersionIs(kind, c.V), kind == c.Is)
+          << "kind " << kind << " version " << c.V.NTFamily << " " << c.V.Major << "." << c.V.Minor;
+    }
+  }
+}
+
+// [SECTION] Small shared routines
+
+TEST(VxCommonRoutines, CenterRectIn) {
+  EXPECT_EQ(CenterRectIn(Rect(0, 0, 10, 10), 4, 4), Rect(3, 3, 7, 7));
+  EXPECT_EQ(CenterRectIn(Rect(10, 20, 21, 31), 4, 5), Rect(13, 23, 17, 28));  // 7/2 and 6/2
+  // larger than the bounds: halves rounded toward zero
+  EXPECT_EQ(CenterRectIn(Rect(0, 0, 10, 10), 13, 10), Rect(-1, 0, 12, 10));
+  EXPECT_EQ(MinInt(-3, 2), -3);
+  EXPECT_EQ(MaxInt(-3, 2), 2);
+}
+
+TEST(VxCommonRoutines, StripAccelerators) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"&File", "File"}, {"Save &As...", "Save As..."}, {"Fish && Chips", "Fish & Chips"},
+      {"&&&x", "&x"},    {"end&", "end"},               {"", ""},
+      {"plain", "plain"}, {"&&", "&"},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(StripAccelerators(in), out) << in;
+}
+
+TEST(VxCommonRoutines, ExpandEnvironmentText) {
+  setenv("VXTEST_DIR", "/opt/vx", 1);
+  setenv("VXTEST_X", "x y", 1);
+  unsetenv("VXTEST_MISSING");
+  const std::pair<const char*, const char*> cases[] = {
+      {"$VXTEST_DIR/bin", "/opt/vx/bin"},
+      {"${VXTEST_DIR}bin", "/opt/vxbin"},
+      {"%VXTEST_DIR%\\bin", "/opt/vx\\bin"},
+      {"[$VXTEST_X] [%VXTEST_X%]", "[x y] [x y]"},
+      // references to unset variables stay as written
+      {"$VXTEST_MISSING/a", "$VXTEST_MISSING/a"},
+      {"${VXTEST_MISSING}", "${VXTEST_MISSING}"},
+      {"%VXTEST_MISSING%;%VXTEST_DIR%", "%VXTEST_MISSING%;/opt/vx"},
+      // not references at all
+      {"100% sure", "100% sure"},
+      {"50%%", "50%%"},
+      {"cost $5", "cost $5"},
+      {"${unterminated", "${unterminated"},
+      {"trailing $", "trailing $"},
+      {"", ""},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(ExpandEnvironmentText(in), out) << in;
+  unsetenv("VXTEST_DIR");
+  unsetenv("VXTEST_X");
+}
+
+TEST(VxCommonRoutines, PathTextRoutines) {
+  EXPECT_EQ(CountChar("a\\b\\c", '\\'), 2);
+  EXPECT_EQ(CountChar("", 'x'), 0);
+  EXPECT_EQ(CountChar("\t\tx\t", '\t'), 3);
+  EXPECT_EQ(LastChar("abc"), 'c');
+  EXPECT_EQ(LastChar(""), '\0');
+  EXPECT_EQ(CopyToNthChar("a\\b\\c", '\\', 1), "a");
+  EXPECT_EQ(CopyToNthChar("a\\b\\c", '\\', 2), "a\\b");
+  EXPECT_EQ(CopyToNthChar("a\\b\\c", '\\', 3), "a\\b\\c");
+  EXPECT_EQ(CopyToNthChar("\\root", '\\', 1), "");
+  EXPECT_EQ(CopyToNthChar("abc", '\\', 0), "");
+}
+
+TEST(VxCommonRoutines, FontRoutines) {
+  TFont font;
+  font.SetName("Tahoma");
+  font.SetHeight(-11);
+  TCanvas canvas;
+  canvas.Font().Assign(&font);
+  const TTextMetric tm = GetTextMetrics(canvas);
+  EXPECT_EQ(FontLineHeight(font), tm.tmHeight + 2);
+  EXPECT_EQ(FontIsTrueType(font), tm.tmScalable);
+  const int w = canvas.TextWidth("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+  const int avg = AverageCharWidth(font);
+  EXPECT_LE(std::abs(avg * 52 - w), 26);
+  EXPECT_GT(avg, 0);
+
+  // a bigger font is taller
+  TFont big;
+  big.Assign(&font);
+  big.SetHeight(-24);
+  EXPECT_GT(FontLineHeight(big), FontLineHeight(font));
+  EXPECT_GT(AverageCharWidth(big), avg);
+}
+
+TEST(VxCommonRoutines, CreateRotatedFont) {
+  TFont font;
+  font.SetName("Verdana");
+  font.SetHeight(-15);
+  font.SetStyle(TFontStyles{fsBold, fsItalic, fsUnderline, fsStrikeOut});
+  font.SetCharset(ANSI_CHARSET);
+  font.SetColor(clRed);
+  const std::unique_ptr<TFont> r = CreateRotatedFont(font, 90);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->Name(), "Verdana");
+  EXPECT_EQ(r->Height(), -15);
+  EXPECT_EQ(r->Style(), font.Style());
+  EXPECT_EQ(r->Charset(), ANSI_CHARSET);
+  EXPECT_EQ(r->Color(), clRed);
+  EXPECT_EQ(r->Orientation(), 900);
+  EXPECT_EQ(font.Orientation(), 0);  // the source is untouched
+  EXPECT_EQ(CreateRotatedFont(font, -45)->Orientation(), -450);
+}
+
+// [SECTION] Text output
+
+TEST(VxCommonText, DrawCenteredTextCentresOneLine) {
+  TBitmap bmp;
+  bmp.SetSize(100, 40);
+  TCanvas& c = bmp.Canvas();
+  c.Brush().SetColor(clWhite);
+  c.FillRect(Rect(0, 0, 100, 40));
+  c.Font().SetColor(clBlack);
+  c.Brush().SetStyle(bsClear);
+  DrawCenteredText(c, "IIII", Rect(0, 0, 100, 40));
+  // ink only in the middle: find the bounding box of non-white pixels
+  int left = 100, right = -1, top = 40, bottom = -1;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 100; ++x)
+      if (bmp.Pixel(x, y) != clWhite) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+  ASSERT_GE(right, 0);
+  EXPECT_LE(std::abs((left + right) - 99), 4);
+  EXPECT_LE(std::abs((top + bottom) - 39), 6);
+}
+
+TEST(VxCommonText, DrawTextInUsesTheFlagsAndLeavesTheRectangle) {
+  TBitmap bmp;
+  bmp.SetSize(100, 40);
+  TCanvas& c = bmp.Canvas();
+  c.Brush().SetColor(clWhite);
+  c.FillRect(Rect(0, 0, 100, 40));
+  c.Brush().SetStyle(bsClear);
+  c.Font().SetColor(clBlack);
+  const TRect r = Rect(0, 0, 100, 40);
+  DrawTextIn(c, "IIII", r, DT_RIGHT | DT_BOTTOM | DT_SINGLELINE);
+  int left = 100;
+  int top = 40;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 100; ++x)
+      if (bmp.Pixel(x, y) != clWhite) {
+        left = std::min(left, x);
+        top = std::min(top, y);
+      }
+  EXPECT_GT(left, 60);  // pushed to the right
+  EXPECT_GT(top, 20);   // and to the bottom
+  // the prefix character is processed: "&" does not show, DT_CALCRECT draws nothing
+  TBitmap blank;
+  blank.SetSize(50, 20);
+  blank.Canvas().Brush().SetColor(clWhite);
+  blank.Canvas().FillRect(Rect(0, 0, 50, 20));
+  blank.Canvas().Brush().SetStyle(bsClear);
+  DrawTextIn(blank.Canvas(), "abc", Rect(0, 0, 50, 20), DT_CALCRECT);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 50; ++x) ASSERT_EQ(blank.Pixel(x, y), clWhite);
 }
