@@ -190,8 +190,12 @@ struct TVxPlatformVersion {
   int Minor = 1;
 };
 TVxPlatformVersion RunningPlatformVersion();
-// Kinds 0..8 (see the implementation for the versions each stands for);
-// any other kind answers false.
+// At least: 0 any family, major 4+; 1 NT 4+; 2 any family 4+ with minor 10+;
+// 3 any family 4.90+ or 5+; 4 NT 5+; 5 NT 5.1+ or 6+; 6 NT major 5+ with
+// minor 2+, or 6+; 7 NT 6+; 8 NT 6+ with minor 1+.
+// Exactly: 0 9x 4.0; 1 NT up to 4; 2 9x 4.10; 3 9x 4.90; 4 NT 5.0; 5 NT 5.1;
+// 6 NT 5.2; 7 NT 6.0; 8 NT 6.1.
+// Any other kind answers false.
 bool WindowsVersionAtLeast(int kind);
 bool WindowsVersionIs(int kind);
 bool WindowsVersionAtLeast(int kind, const TVxPlatformVersion& version);
