@@ -82,7 +82,10 @@ enum TVxAboutInfo : int { aiVexaComponents };
 extern bool FullColorDisplay;
 // The desktop theme's colour variant: 0 blue, 1 olive, 2 silver.
 extern int XPColorScheme;
-// Reads the colour variant again from the registry (theme changes).
+// Reads the colour variant again from the registry (theme changes), stores it
+// in XPColorScheme and returns it: the current user's ColorName value under
+// Software\Microsoft\Windows\CurrentVersion\ThemeManager, "HOMESTEAD" 1,
+// "METALLIC" 2 (any case), anything else or nothing 0.
 int ReadXPColorScheme();
 
 // [SECTION] Style-service tests
