@@ -781,7 +781,7 @@ void TWinControl::WndProc(TMessage& Message) {
   switch (msg) {
     case WM_SETFOCUS: {
       TCustomForm* form = GetParentForm(this);
-      if (form && !form->SetFocusedControl(this)) return;
+      if (form && !form->ComponentState().Contains(csDestroying) && !form->SetFocusedControl(this)) return;
       break;
     }
     case WM_KILLFOCUS:
