@@ -574,7 +574,9 @@ bool TranslateMessage(const TMsg& msg);
 // yet due) and returns how many. Stops at WM_QUIT and leaves it queued.
 int ProcessPendingMessages();
 // Called by GetMessage/PeekMessage after the posted messages; returns true
-// when it did work. The thread-synchronisation queue hangs here.
+// when it did work. By default it runs the methods worker threads hand over
+// (CheckSynchronize, host/core/thread.h), whose arrival wakes the loop; null
+// restores that default.
 void SetIdleSyncHook(std::function<bool()> hook);
 // Wakes a waiting GetMessage/WaitMessage (any thread).
 void WakeMessageLoop();

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <thread>
 
+#include "host/core/thread.h"
 #include "host/gfx/graphics.h"
 #include "host/ui/clock.h"
 #include "host/ui/headless.h"
@@ -94,8 +95,19 @@ void DefSetCursor(HWND hwnd, TMessage& m) {
 
 }  // namespace
 
+namespace {
+// Worker threads' Synchronize and Queue run in the loop; their arrival wakes it.
+bool RunSynchronized() { return IsMainThread() && CheckSynchronize(0); }
+}  // namespace
+
 TWmState& Wm() {
   static TWmState state;
+  static const bool wired = [] {
+    state.SyncHook = RunSynchronized;
+    SetWakeMainThread(WakeMessageLoop);
+    return true;
+  }();
+  (void)wired;
   return state;
 }
 
@@ -340,7 +352,9 @@ void WakeMessageLoop() {
   if (IBackend* b = CurrentBackend.load(std::memory_order_acquire)) b->Wake();
 }
 
-void SetIdleSyncHook(std::function<bool()> hook) { Wm().SyncHook = std::move(hook); }
+void SetIdleSyncHook(std::function<bool()> hook) {
+  Wm().SyncHook = hook ? std::move(hook) : std::function<bool()>(RunSynchronized);
+}
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <thread>
 
+#include "host/core/thread.h"
 #include "wm_fixture.h"
 
 namespace {
@@ -417,6 +418,24 @@ TEST_F(WindowTest, SyncHookRunsInTheLoop) {
   SetIdleSyncHook(nullptr);
   EXPECT_EQ(pending, 0);
   EXPECT_GE(runs, 4);
+}
+
+TEST_F(WindowTest, WorkerThreadsReachTheLoopThroughQueueAndSynchronize) {
+  std::atomic<int> ranOnMain{0};
+  std::thread worker([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    TThread::Synchronize(nullptr, [&] { ranOnMain += IsMainThread() ? 1 : 100; });
+    TThread::Queue(nullptr, [&] {
+      ranOnMain += IsMainThread() ? 1 : 100;
+      PostMessage(form, WM_USER + 3, 0, 0);
+    });
+  });
+  // GetMessage sleeps until the worker's methods wake it, runs them, and
+  // returns the message the queued one posted.
+  TMsg msg;
+  while (GetMessage(msg) && msg.message != WM_USER + 3) DispatchMessage(msg);
+  worker.join();
+  EXPECT_EQ(ranOnMain.load(), 2);
 }
 
 TEST_F(WindowTest, PostMessageFromOtherThreadsWakesGetMessage) {
