@@ -921,6 +921,7 @@ protected:
   bool FTrackingMouse = false;  // TrackMouseEvent(TME_LEAVE) is armed
   bool FRecreating = false;
   bool FCreatingHandle = false;  // CreateWindowEx is running: its messages bring the handle
+  bool FOpaqueWithoutParentBackground = false;
 };
 
 // [SECTION] TGraphicControl, TCustomControl

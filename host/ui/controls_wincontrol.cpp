@@ -608,10 +608,18 @@ void TWinControl::SetDoubleBuffered(bool Value) {
 
 void TWinControl::CMDoubleBufferedChanged(TMessage&) { Invalidate(); }
 
+// Showing the parent's background needs the erase step: an opaque control
+// stops being opaque meanwhile.
 void TWinControl::SetParentBackground(bool Value) {
   if (ParentBackground() == Value) return;
-  if (Value) FControlStyle += csParentBackground;
-  else FControlStyle -= csParentBackground;
+  if (Value) {
+    FOpaqueWithoutParentBackground = FControlStyle.Contains(csOpaque);
+    FControlStyle += csParentBackground;
+    FControlStyle -= csOpaque;
+  } else {
+    FControlStyle -= csParentBackground;
+    if (FOpaqueWithoutParentBackground) FControlStyle += csOpaque;
+  }
   Invalidate();
 }
 
@@ -625,6 +633,7 @@ void TWinControl::CMEnabledChanged(TMessage&) {
 
 void TWinControl::CMColorChanged(TMessage& Message) {
   TControl::CMColorChanged(Message);
+  if (FHandle && FBorderWidth > 0) RedrawWindow(FHandle, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
   FBrush->SetColor(FColor);
   NotifyControls(CM_PARENTCOLORCHANGED);
 }

@@ -44,6 +44,8 @@ TForm* TUiTestKit::CreateForm(int ClientWidth, int ClientHeight, bool Show) {
 }
 
 int TUiTestKit::Pump() {
+  // Drawing done outside message handling reaches the screen with this pump.
+  FreeDeviceContexts();
   int count = 0;
   TMsg msg;
   // A guard against a message that keeps re-posting itself.
