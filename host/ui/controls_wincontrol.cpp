@@ -942,9 +942,11 @@ const TPropertyTable& TWinControl::PublishedProperties() const { return ClassPro
 
 namespace {
 
+// The window's messages go to the default processing until the window
+// exists; then to the method.
 class TUtilityTarget : public IWindowTarget {
 public:
-  explicit TUtilityTarget(TWndMethod method) : FMethod(std::move(method)) {}
+  void SetMethod(TWndMethod method) { FMethod = std::move(method); }
   void WindowMessage(HWND hwnd, TMessage& Message) override {
     try {
       if (FMethod) FMethod(Message);
@@ -966,13 +968,14 @@ std::map<HWND, std::unique_ptr<TUtilityTarget>>& UtilityWindows() {
 }  // namespace
 
 HWND AllocateHWnd(TWndMethod Method) {
-  auto target = std::make_unique<TUtilityTarget>(std::move(Method));
+  auto target = std::make_unique<TUtilityTarget>();
   TCreateInfo info;
   info.ClassName = "TPUtilWindow";
   info.Parent = HWND_MESSAGE;
   info.Target = target.get();
   HWND h = CreateWindowEx(info);
   if (!h) throw EOutOfResources("Error creating window");
+  target->SetMethod(std::move(Method));
   UtilityWindows()[h] = std::move(target);
   return h;
 }
