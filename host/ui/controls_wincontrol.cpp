@@ -222,8 +222,14 @@ void TWinControl::CreateWnd() {
 void TWinControl::CreateHandle() {
   if (FHandle) return;
   CreateWnd();
-  if (FParent)
+  if (FParent) {
     SetWindowPos(FHandle, FParent->PrecedingWindow(this), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    // A new child window starts with its parent's keyboard cues.
+    if (FParent->FHandle) {
+      const LRESULT cues = SendMessage(FParent->FHandle, WM_QUERYUISTATE, 0, 0) & (UISF_HIDEFOCUS | UISF_HIDEACCEL);
+      if (cues) SendMessage(FHandle, WM_UPDATEUISTATE, MAKEWPARAM(UIS_SET, int(cues)), 0);
+    }
+  }
   for (int i = 0; i < ControlCount(); ++i) Controls(i)->UpdateAnchorRules();
 }
 

@@ -181,6 +181,11 @@ void TCustomForm::CMShowingChanged(TMessage&) {
     if (!FShownOnce && FPosition == poScreenCenter) {
       SetBounds((Screen->Width() - FWidth) / 2, (Screen->Height() - FHeight) / 2, FWidth, FHeight);
     }
+    if (!FShownOnce) {
+      // Focus rectangles and accelerator underlines start as the system
+      // setting says (hidden until the keyboard is used, by default).
+      Perform(WM_CHANGEUISTATE, MAKEWPARAM(UIS_INITIALIZE, UISF_HIDEFOCUS | UISF_HIDEACCEL), 0);
+    }
     FShownOnce = true;
     int cmd = SW_SHOWNORMAL;
     if (FWindowState == wsMaximized) cmd = SW_SHOWMAXIMIZED;

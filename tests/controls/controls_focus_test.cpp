@@ -343,6 +343,19 @@ TEST_F(FocusTest, ActivatingTheFormFocusesTheFirstTabStop) {
   EXPECT_EQ(Screen->ActiveForm(), form);
 }
 
+TEST_F(FocusTest, CuesStartHiddenAndTheKeyboardShowsThem) {
+  auto cues = [&](HWND h) { return SendMessage(h, WM_QUERYUISTATE, 0, 0) & (UISF_HIDEFOCUS | UISF_HIDEACCEL); };
+  EXPECT_EQ(cues(form->Handle()), UISF_HIDEFOCUS | UISF_HIDEACCEL);
+  EXPECT_EQ(cues(b->Handle()), UISF_HIDEFOCUS | UISF_HIDEACCEL);
+  c->SetFocus();
+  kit.Pump();
+  kit.KeyPress(VK_MENU);
+  EXPECT_EQ(cues(form->Handle()), UISF_HIDEFOCUS);
+  EXPECT_EQ(cues(b->Handle()), UISF_HIDEFOCUS);
+  kit.KeyPress(VK_DOWN);
+  EXPECT_EQ(cues(form->Handle()), 0);
+}
+
 TEST(HotKeys, Table) {
   struct TCase {
     const char* text;

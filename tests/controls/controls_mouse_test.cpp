@@ -331,4 +331,39 @@ TEST_F(MouseTest, ClickOnFormBackground) {
   EXPECT_EQ(log.Lines(), (std::vector<std::string>{"F:MouseDown@280,180", "F:Click", "F:MouseUp@280,180"}));
 }
 
+TEST_F(MouseTest, PressTellsTheFocusedControlToCancelItsMode) {
+  auto* box = kit.Add<ctltest::TSolidBox>(panel, {70, 70, 95, 95});
+  kit.Pump();
+  box->SetFocus();
+  kit.Pump();
+  std::vector<LPARAM> cancels;
+  TWndMethod prev = box->WindowProc;
+  box->WindowProc = [&, prev](TMessage& m) {
+    if (m.Msg == CM_CANCELMODE) cancels.push_back(m.LParam);
+    prev(m);
+  };
+  kit.Click(graphic, {1, 1});
+  kit.Advance(1000, 100);
+  kit.Click(other, {5, 5});
+  EXPECT_EQ(cancels, (std::vector<LPARAM>{LPARAM(graphic), LPARAM(other)}));
+}
+
+TEST_F(MouseTest, ClickOnAnInactiveFormActivatesItAndClicks) {
+  TForm* second = kit.CreateForm(100, 80);
+  second->SetBounds(600, 100, 100, 80);
+  auto* box = kit.Add<ctltest::TSolidBox>(second, {10, 10, 50, 50});
+  kit.Pump();
+  form->Show();
+  SetActiveWindow(form->Handle());
+  kit.Pump();
+  ASSERT_FALSE(second->Active());
+  RecordMouse(box, "B", log);
+  box->OnMouseEnter = nullptr;
+  kit.Click(box, {5, 5});
+  EXPECT_TRUE(second->Active());
+  EXPECT_EQ(Screen->ActiveForm(), second);
+  EXPECT_TRUE(box->Focused());  // the first tab stop of the activated form
+  EXPECT_EQ(log.Lines(), (std::vector<std::string>{"B:MouseDown@5,5", "B:Click", "B:MouseUp@5,5"}));
+}
+
 }  // namespace
