@@ -38,7 +38,7 @@ struct TNativeWindowParams {
 };
 
 // Mouse buttons as events number them.
-enum class TMouseButton { Left, Right, Middle, X1, X2 };
+enum class TPointerButton { Left, Right, Middle, X1, X2 };
 
 enum class TInputKind {
   MouseMove,     // Pos
@@ -63,7 +63,7 @@ struct TInputEvent {
   uint64_t Time = 0;   // clock milliseconds (host/ui/clock.h)
   TPoint Pos{};        // relative to the window's content area (may lie outside while grabbed)
   TPoint ScreenPos{};
-  TMouseButton Button = TMouseButton::Left;
+  TPointerButton Button = TPointerButton::Left;
   int Delta = 0;
   bool Horizontal = false;
   int Key = 0;

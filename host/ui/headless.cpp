@@ -68,7 +68,7 @@ void THeadlessBackend::Queue(TInputEvent event) {
   FWakeSignal.notify_all();
 }
 
-void THeadlessBackend::QueuePointer(TInputKind kind, TMouseButton button, int delta, bool horizontal) {
+void THeadlessBackend::QueuePointer(TInputKind kind, TPointerButton button, int delta, bool horizontal) {
   const TNativeWindow target = PointerTarget();
   const TNative* n = Find(target);
   if (!n) return;
@@ -103,27 +103,27 @@ void THeadlessBackend::MouseMove(HWND hwnd, TPoint clientPos) {
   MouseMove(clientPos);
 }
 
-void THeadlessBackend::ButtonDown(TMouseButton button) { QueuePointer(TInputKind::ButtonDown, button); }
+void THeadlessBackend::ButtonDown(TPointerButton button) { QueuePointer(TInputKind::ButtonDown, button); }
 
-void THeadlessBackend::ButtonUp(TMouseButton button) { QueuePointer(TInputKind::ButtonUp, button); }
+void THeadlessBackend::ButtonUp(TPointerButton button) { QueuePointer(TInputKind::ButtonUp, button); }
 
-void THeadlessBackend::Click(TMouseButton button) {
+void THeadlessBackend::Click(TPointerButton button) {
   ButtonDown(button);
   ButtonUp(button);
 }
 
-void THeadlessBackend::Click(HWND hwnd, TPoint clientPos, TMouseButton button) {
+void THeadlessBackend::Click(HWND hwnd, TPoint clientPos, TPointerButton button) {
   MouseMove(hwnd, clientPos);
   Click(button);
 }
 
-void THeadlessBackend::DoubleClick(HWND hwnd, TPoint clientPos, TMouseButton button) {
+void THeadlessBackend::DoubleClick(HWND hwnd, TPoint clientPos, TPointerButton button) {
   Click(hwnd, clientPos, button);
   Click(button);
 }
 
 void THeadlessBackend::Wheel(int notches, bool horizontal) {
-  QueuePointer(TInputKind::Wheel, TMouseButton::Left, notches * 120, horizontal);
+  QueuePointer(TInputKind::Wheel, TPointerButton::Left, notches * 120, horizontal);
 }
 
 void THeadlessBackend::KeyDown(int vk, const std::string& text, bool repeat) {

@@ -46,13 +46,13 @@ public:
   // Pointer moves in screen coordinates, or in a window's client coordinates.
   void MouseMove(TPoint screenPos);
   void MouseMove(HWND hwnd, TPoint clientPos);
-  void ButtonDown(TMouseButton button = TMouseButton::Left);
-  void ButtonUp(TMouseButton button = TMouseButton::Left);
+  void ButtonDown(TPointerButton button = TPointerButton::Left);
+  void ButtonUp(TPointerButton button = TPointerButton::Left);
   // Down and up at the current position, or after moving to a client point.
-  void Click(TMouseButton button = TMouseButton::Left);
-  void Click(HWND hwnd, TPoint clientPos, TMouseButton button = TMouseButton::Left);
+  void Click(TPointerButton button = TPointerButton::Left);
+  void Click(HWND hwnd, TPoint clientPos, TPointerButton button = TPointerButton::Left);
   // Two clicks without time passing.
-  void DoubleClick(HWND hwnd, TPoint clientPos, TMouseButton button = TMouseButton::Left);
+  void DoubleClick(HWND hwnd, TPoint clientPos, TPointerButton button = TPointerButton::Left);
   // notches: positive turns away from the user (120 each).
   void Wheel(int notches, bool horizontal = false);
   // A key going down; text is what it types (empty: the window manager
@@ -142,7 +142,7 @@ private:
   // The window pointer events go to now: the grab, else the one under the pointer.
   TNativeWindow PointerTarget() const;
   void Queue(TInputEvent event);
-  void QueuePointer(TInputKind kind, TMouseButton button = TMouseButton::Left, int delta = 0,
+  void QueuePointer(TInputKind kind, TPointerButton button = TPointerButton::Left, int delta = 0,
                     bool horizontal = false);
 
   TFakeClock FClock;

@@ -10,11 +10,11 @@ struct TBackendDriver::TImpl {
 
 namespace {
 
-TMouseButton ButtonOf(int button) {
+TPointerButton ButtonOf(int button) {
   switch (button) {
-    case 1: return TMouseButton::Right;
-    case 2: return TMouseButton::Middle;
-    default: return TMouseButton::Left;
+    case 1: return TPointerButton::Right;
+    case 2: return TPointerButton::Middle;
+    default: return TPointerButton::Left;
   }
 }
 

@@ -11,32 +11,32 @@ namespace {
 
 constexpr UINT WM_XBUTTONDOWN_ = 0x020B;  // X buttons only change the key state
 
-int ButtonVk(TMouseButton b) {
+int ButtonVk(TPointerButton b) {
   switch (b) {
-    case TMouseButton::Left: return VK_LBUTTON;
-    case TMouseButton::Right: return VK_RBUTTON;
-    case TMouseButton::Middle: return VK_MBUTTON;
-    case TMouseButton::X1: return VK_XBUTTON1;
-    case TMouseButton::X2: return VK_XBUTTON2;
+    case TPointerButton::Left: return VK_LBUTTON;
+    case TPointerButton::Right: return VK_RBUTTON;
+    case TPointerButton::Middle: return VK_MBUTTON;
+    case TPointerButton::X1: return VK_XBUTTON1;
+    case TPointerButton::X2: return VK_XBUTTON2;
   }
   return VK_LBUTTON;
 }
 
 // Client button-down message of a button (0 for the X buttons); up is +1, double click +2.
-UINT ClientDown(TMouseButton b) {
+UINT ClientDown(TPointerButton b) {
   switch (b) {
-    case TMouseButton::Left: return WM_LBUTTONDOWN;
-    case TMouseButton::Right: return WM_RBUTTONDOWN;
-    case TMouseButton::Middle: return WM_MBUTTONDOWN;
+    case TPointerButton::Left: return WM_LBUTTONDOWN;
+    case TPointerButton::Right: return WM_RBUTTONDOWN;
+    case TPointerButton::Middle: return WM_MBUTTONDOWN;
     default: return 0;
   }
 }
 
-UINT NonClientDown(TMouseButton b) {
+UINT NonClientDown(TPointerButton b) {
   switch (b) {
-    case TMouseButton::Left: return WM_NCLBUTTONDOWN;
-    case TMouseButton::Right: return WM_NCRBUTTONDOWN;
-    case TMouseButton::Middle: return WM_NCMBUTTONDOWN;
+    case TPointerButton::Left: return WM_NCLBUTTONDOWN;
+    case TPointerButton::Right: return WM_NCRBUTTONDOWN;
+    case TPointerButton::Middle: return WM_NCMBUTTONDOWN;
     default: return 0;
   }
 }
