@@ -366,4 +366,27 @@ TEST_F(MouseTest, ClickOnAnInactiveFormActivatesItAndClicks) {
   EXPECT_EQ(log.Lines(), (std::vector<std::string>{"B:MouseDown@5,5", "B:Click", "B:MouseUp@5,5"}));
 }
 
+TEST_F(MouseTest, DeletingTheControlUnderThePointer) {
+  RecordMouse(panel, "P", log);
+  kit.MoveTo(graphic, {5, 5});
+  ASSERT_EQ(Application->MouseControl(), graphic);
+  delete graphic;
+  graphic = nullptr;
+  EXPECT_EQ(Application->MouseControl(), nullptr);
+  kit.MoveTo(panel, {26, 26});
+  EXPECT_EQ(Application->MouseControl(), panel);
+  EXPECT_TRUE(log.Contains("P:Enter"));
+  // The same for a control holding the capture.
+  auto* g2 = kit.Add<TSolidGraphic>(panel, {60, 60, 90, 90});
+  kit.Press(g2, {3, 3});
+  ASSERT_EQ(GetCaptureControl(), g2);
+  delete g2;
+  EXPECT_EQ(GetCaptureControl(), nullptr);
+  EXPECT_EQ(GetCapture(), nullptr);
+  kit.Release();
+  kit.MoveTo(panel, {70, 70});
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_EQ(Application->MouseControl(), panel);
+}
+
 }  // namespace

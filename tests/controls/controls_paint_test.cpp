@@ -338,4 +338,28 @@ TEST_F(PaintTest, ParentBackgroundShowsTheParentsColorAndPainting) {
   EXPECT_EQ(kit.Pixel(panel, 5, 5), clBlue);  // the graphic control under the panel shows through
 }
 
+TEST_F(PaintTest, PaintToDrawsAControlAndItsChildrenIntoAnyCanvas) {
+  auto* panel = kit.Add<TPanel>(form, {10, 10, 110, 90});
+  panel->SetBevelOuter(bvNone);
+  panel->SetColor(clWhite);
+  auto* g = kit.Add<TSolidGraphic>(panel, {10, 10, 30, 30});
+  auto* box = kit.Add<TSolidBox>(panel, {50, 20, 90, 60});
+  kit.Pump();
+  TBitmap bmp(150, 120);
+  bmp.Canvas().Brush().SetColor(clBlack);
+  bmp.Canvas().FillRect({0, 0, 150, 120});
+  panel->PaintTo(&bmp.Canvas(), 20, 15);
+  EXPECT_EQ(bmp.Pixel(19, 15), clBlack);
+  EXPECT_EQ(bmp.Pixel(20, 15), clWhite);
+  EXPECT_EQ(bmp.Pixel(119, 94), clWhite);
+  EXPECT_EQ(bmp.Pixel(120, 94), clBlack);
+  EXPECT_EQ(bmp.Pixel(20 + 10, 15 + 10), clLime);
+  EXPECT_EQ(bmp.Pixel(20 + 29, 15 + 29), clLime);
+  EXPECT_EQ(bmp.Pixel(20 + 50, 15 + 20), clAqua);
+  EXPECT_EQ(bmp.Pixel(20 + 89, 15 + 59), clAqua);
+  EXPECT_EQ(bmp.Pixel(20 + 90, 15 + 60), clWhite);
+  (void)g;
+  (void)box;
+}
+
 }  // namespace
