@@ -1,7 +1,5 @@
-// The test kit's handle on the headless backend. Kept apart from the
-// control headers: the backend's and the controls' mouse-button types share
-// a name, so no file may include both host/ui/headless.h and
-// host/core/events.h.
+// The test kit's handle on the headless backend, so that tests and the kit's
+// header need not include the backend's headers.
 #pragma once
 
 #include <cstdint>
