@@ -538,7 +538,6 @@ protected:
   virtual std::string GetText() const;
   virtual TRect GetClientRect() const;
   virtual TPoint GetClientOrigin() const;
-  virtual void SetParentComponentTo(TWinControl* AParent) { SetParent(AParent); }
   // Fires OnConstrainedResize with the constraints' limits.
   virtual void ConstrainedResize(int& MinWidth, int& MinHeight, int& MaxWidth, int& MaxHeight);
   // Re-applies SetBounds so AutoSize and the constraints take effect.
@@ -567,7 +566,6 @@ protected:
   void DoMarginChange(TObject* Sender);
   void DoMouseDown(TMessage& Message, TMouseButton Button, TShiftState Shift);
   void DoMouseUp(TMessage& Message, TMouseButton Button);
-  bool IsTextVisible() const { return true; }
 
   // ---- Message handlers
   virtual void WMLButtonDown(TMessage& Message);
@@ -954,12 +952,10 @@ public:
   std::string ClassName() const override { return "TCustomControl"; }
   TCanvas* Canvas();
 
-  void Dispatch(TMessage& Message) override;
-
 protected:
   virtual void Paint() {}
   void PaintWindow(HDC DC) override;
-  virtual void WMPaint(TMessage& Message) override;
+  void WMPaint(TMessage& Message) override;
   std::unique_ptr<TControlCanvas> FCanvas;
 };
 

@@ -26,7 +26,4 @@ inline LPARAM PointToLParam(TPoint P) { return MAKELPARAM(P.X, P.Y); }
 // WM_CONTEXTMENU that follows a right button release.
 void DefMouseMessage(HWND Wnd, TMessage& Message);
 
-// Whether a control is visible for layout and painting.
-inline bool LayoutVisible(const TControl* C) { return C->Visible(); }
-
 }  // namespace vxctl

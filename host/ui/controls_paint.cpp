@@ -368,8 +368,6 @@ TCanvas* TCustomControl::Canvas() {
   return FCanvas.get();
 }
 
-void TCustomControl::Dispatch(TMessage& Message) { TWinControl::Dispatch(Message); }
-
 void TCustomControl::WMPaint(TMessage& Message) {
   FControlState += csCustomPaint;
   try {

@@ -103,8 +103,6 @@ void TCustomForm::CreateParams(TCreateParams& Params) {
   Params.WindowClass.style |= CS_DBLCLKS;
 }
 
-void TCustomForm::CreateWnd() { TWinControl::CreateWnd(); }
-
 void TCustomForm::DestroyWnd() {
   FActive = false;
   TWinControl::DestroyWnd();
@@ -123,8 +121,6 @@ void TCustomForm::SetWindowState(TWindowState Value) {
     ShowWindow(FHandle, Value == wsMinimized ? SW_MINIMIZE : Value == wsMaximized ? SW_SHOWMAXIMIZED : SW_RESTORE);
   }
 }
-
-TPoint TCustomForm::GetClientOrigin() const { return TWinControl::GetClientOrigin(); }
 
 void TCustomForm::Show() {
   SetVisible(true);
@@ -196,8 +192,6 @@ void TCustomForm::CMShowingChanged(TMessage&) {
     ShowWindow(FHandle, SW_HIDE);
   }
 }
-
-void TCustomForm::CMVisibleChanged(TMessage& Message) { TWinControl::CMVisibleChanged(Message); }
 
 void TCustomForm::WMClose(TMessage&) { Close(); }
 
@@ -344,8 +338,6 @@ bool TCustomForm::SetFocusedControl(TWinControl* Control) {
   }
   return true;
 }
-
-void TCustomForm::CMFocusChanged(TMessage& Message) { TWinControl::CMFocusChanged(Message); }
 
 void TCustomForm::Activate() {
   if (OnActivate) OnActivate(this);

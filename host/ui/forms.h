@@ -116,7 +116,6 @@ public:
 
 protected:
   void CreateParams(TCreateParams& Params) override;
-  void CreateWnd() override;
   void DestroyWnd() override;
   void PaintWindow(HDC DC) override;
   virtual void Paint();
@@ -130,7 +129,6 @@ protected:
   void SetWindowFocus();
   void Loaded() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
-  TPoint GetClientOrigin() const override;
 
   virtual void WMActivate(TMessage& Message);
   virtual void WMClose(TMessage& Message);
@@ -139,11 +137,9 @@ protected:
   void WMPaint(TMessage& Message) override;
   void CMShowingChanged(TMessage& Message) override;
   void CMDialogKey(TMessage& Message) override;
-  void CMFocusChanged(TMessage& Message) override;
   virtual void CMActivate(TMessage& Message);
   virtual void CMDeactivate(TMessage& Message);
   virtual void CMRelease(TMessage& Message);
-  void CMVisibleChanged(TMessage& Message) override;
   void MouseWheelHandler(TMessage& Message) override;
 
   TFormBorderStyle FBorderStyle = bsSizeable;
