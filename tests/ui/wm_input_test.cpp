@@ -77,7 +77,7 @@ struct TDoubleClickCase {
   uint64_t Delay;
   int Dx;
   int Dy;
-  TMouseButton Button;
+  TPointerButton Button;
   UINT Expected;
 };
 
@@ -88,7 +88,7 @@ TEST_P(DoubleClickTest, SecondPressIs) {
   HWND child = Make("child", form, {10, 10, 110, 110}, 0, 0, c.ClassStyle);
   Pump();
   Log.clear();
-  const UINT down = c.Button == TMouseButton::Left ? WM_LBUTTONDOWN : WM_RBUTTONDOWN;
+  const UINT down = c.Button == TPointerButton::Left ? WM_LBUTTONDOWN : WM_RBUTTONDOWN;
   Screen.Click(child, {20, 20}, c.Button);
   Pump();
   Screen.AdvanceClock(c.Delay);
@@ -113,14 +113,14 @@ TEST_P(DoubleClickTest, SecondPressIs) {
 INSTANTIATE_TEST_SUITE_P(
     Rules, DoubleClickTest,
     ::testing::Values(
-        TDoubleClickCase{"Fast", CS_DBLCLKS, 100, 0, 0, TMouseButton::Left, WM_LBUTTONDBLCLK},
-        TDoubleClickCase{"AtTheLimit", CS_DBLCLKS, 500, 0, 0, TMouseButton::Left, WM_LBUTTONDBLCLK},
-        TDoubleClickCase{"TooSlow", CS_DBLCLKS, 501, 0, 0, TMouseButton::Left, WM_LBUTTONDOWN},
-        TDoubleClickCase{"WithoutClassStyle", 0, 100, 0, 0, TMouseButton::Left, WM_LBUTTONDOWN},
-        TDoubleClickCase{"WithinTwoPixels", CS_DBLCLKS, 100, 2, -2, TMouseButton::Left, WM_LBUTTONDBLCLK},
-        TDoubleClickCase{"TooFarRight", CS_DBLCLKS, 100, 3, 0, TMouseButton::Left, WM_LBUTTONDOWN},
-        TDoubleClickCase{"TooFarDown", CS_DBLCLKS, 100, 0, 3, TMouseButton::Left, WM_LBUTTONDOWN},
-        TDoubleClickCase{"RightButton", CS_DBLCLKS, 100, 0, 0, TMouseButton::Right, WM_RBUTTONDBLCLK}),
+        TDoubleClickCase{"Fast", CS_DBLCLKS, 100, 0, 0, TPointerButton::Left, WM_LBUTTONDBLCLK},
+        TDoubleClickCase{"AtTheLimit", CS_DBLCLKS, 500, 0, 0, TPointerButton::Left, WM_LBUTTONDBLCLK},
+        TDoubleClickCase{"TooSlow", CS_DBLCLKS, 501, 0, 0, TPointerButton::Left, WM_LBUTTONDOWN},
+        TDoubleClickCase{"WithoutClassStyle", 0, 100, 0, 0, TPointerButton::Left, WM_LBUTTONDOWN},
+        TDoubleClickCase{"WithinTwoPixels", CS_DBLCLKS, 100, 2, -2, TPointerButton::Left, WM_LBUTTONDBLCLK},
+        TDoubleClickCase{"TooFarRight", CS_DBLCLKS, 100, 3, 0, TPointerButton::Left, WM_LBUTTONDOWN},
+        TDoubleClickCase{"TooFarDown", CS_DBLCLKS, 100, 0, 3, TPointerButton::Left, WM_LBUTTONDOWN},
+        TDoubleClickCase{"RightButton", CS_DBLCLKS, 100, 0, 0, TPointerButton::Right, WM_RBUTTONDBLCLK}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(InputTest, DoubleClickNeedsTheSameButtonAndWindow) {
@@ -128,7 +128,7 @@ TEST_F(InputTest, DoubleClickNeedsTheSameButtonAndWindow) {
   Make("b", form, {60, 10, 110, 60}, 0, 0, CS_DBLCLKS);
   Pump();
   Screen.Click(a, {49, 5});
-  Screen.Click(TMouseButton::Right);
+  Screen.Click(TPointerButton::Right);
   Pump();
   Screen.MouseMove(a, {50, 5});  // into b, one pixel further
   Screen.Click();
@@ -397,7 +397,7 @@ TEST_F(InputTest, MouseKeyFlagsReflectModifiers) {
   HWND child = Make("child", form, {10, 10, 60, 60});
   Screen.KeyDown(VK_CONTROL);
   Screen.MouseMove(child, {1, 1});
-  Screen.ButtonDown(TMouseButton::Right);
+  Screen.ButtonDown(TPointerButton::Right);
   Screen.MouseMove(child, {2, 1});
   Pump();
   const auto moves = Entries(WM_MOUSEMOVE, "child");
