@@ -493,73 +493,55 @@ std::vector<uint32_t> RampPixels(TRgb from, TRgb to, int positions) {
   return out;
 }
 
-// Calls fill(surfaceRow, x1, x2, logicalX1, logicalY) for every visible run
-// of logical rectangle r on the canvas's surface (through its clip). The
-// gradient fills write like the host's gradient fill: straight pixels, no
-// raster operation.
-template <typename Fn>
-void ForEachVisibleRun(TCanvas& canvas, const TRect& r, Fn&& fill) {
+// Paints a gradient row by row. makeRow(y, dst) writes the width pixels of
+// row y (0 at the top of r) and is asked only for the rows that show. The
+// rows go straight into the canvas's surface through its clip (a fully
+// visible row is written in place), as the host's gradient fill writes. The
+// shapes that the host draws off-screen and copies in with the canvas's
+// copy mode (useCopyMode) do the same when that mode is not a plain copy.
+template <typename MakeRow>
+void PaintRows(TCanvas& canvas, const TRect& r, bool useCopyMode, MakeRow&& makeRow) {
+  const int w = r.Width(), h = r.Height();
+  if (useCopyMode && canvas.CopyMode() != cmSrcCopy) {
+    TBitmap bitmap;
+    bitmap.SetSize(w, h);
+    for (int y = 0; y < h; ++y) makeRow(y, bitmap.Surface().Row(y));
+    canvas.Draw(r.Left, r.Top, bitmap);
+    return;
+  }
   TSurface* surface = canvas.Surface();
-  if (!surface || r.IsEmpty()) return;
+  if (!surface) return;
   const TRegion& clip = canvas.EffectiveClip();
   const TPoint o = canvas.ToSurface({0, 0});
-  const TRect box = IntersectRect(OffsetRect(r, o.X, o.Y), clip.BoundingBox());
+  const TRect sr = OffsetRect(r, o.X, o.Y);
+  const TRect box = IntersectRect(sr, clip.BoundingBox());
   if (box.IsEmpty()) return;
-  for (int y = box.Top; y < box.Bottom; ++y) {
-    uint32_t* row = surface->Row(y);
-    clip.ForEachRunInRow(y, box.Left, box.Right, [&](int a, int b) { fill(row, a, b, a - o.X, y - o.Y); });
+  std::vector<uint32_t> scratch;
+  for (int sy = box.Top; sy < box.Bottom; ++sy) {
+    int runs = 0, first = 0, last = 0;
+    clip.ForEachRunInRow(sy, box.Left, box.Right, [&](int a, int b) {
+      if (runs++ == 0) first = a;
+      last = b;
+    });
+    if (runs == 0) continue;
+    uint32_t* row = surface->Row(sy);
+    if (runs == 1 && first == sr.Left && last == sr.Right) {
+      makeRow(sy - sr.Top, row + sr.Left);
+      continue;
+    }
+    scratch.resize(size_t(w));
+    makeRow(sy - sr.Top, scratch.data());
+    clip.ForEachRunInRow(sy, box.Left, box.Right, [&](int a, int b) {
+      std::memcpy(row + a, scratch.data() + (a - sr.Left), size_t(b - a) * 4);
+    });
   }
-}
-
-// Fills rows [y1, y2) x columns [x1, x2) of a surface with one pixel.
-void FillBlock(TSurface& s, int x1, int y1, int x2, int y2, uint32_t pixel) {
-  if (x1 >= x2) return;
-  for (int y = y1; y < y2; ++y) std::fill(s.Row(y) + x1, s.Row(y) + x2, pixel);
-}
-
-// Copies the painted columns [0, painted) across the whole width by doubling.
-void DoubleAcross(TSurface& s, int painted) {
-  const int w = s.Width();
-  while (painted < w) {
-    const int n = std::min(painted, w - painted);
-    for (int y = 0; y < s.Height(); ++y) std::memcpy(s.Row(y) + painted, s.Row(y), size_t(n) * 4);
-    painted += n;
-  }
-}
-
-// Copies the painted rows [0, painted) down the whole height by doubling.
-void DoubleDown(TSurface& s, int painted) {
-  const int h = s.Height();
-  const size_t rowBytes = size_t(s.Width()) * 4;
-  while (painted < h) {
-    const int n = std::min(painted, h - painted);
-    std::memcpy(s.Row(painted), s.Row(0), rowBytes * size_t(n));
-    painted += n;
-  }
-}
-
-// Colour along y (horizontal bands): StartColor at the top row, StopColor at
-// the bottom row.
-void PaintHorizontalEnd(TCanvas& canvas, const TRect& r, TRgb start, TRgb stop) {
-  const std::vector<uint32_t> ramp = RampPixels(start, stop, r.Height());
-  ForEachVisibleRun(canvas, r, [&](uint32_t* row, int a, int b, int, int ly) {
-    std::fill(row + a, row + b, ramp[size_t(ly - r.Top)]);
-  });
-}
-
-// Colour along x (vertical bands): StartColor at the left, StopColor at the right.
-void PaintVerticalEnd(TCanvas& canvas, const TRect& r, TRgb start, TRgb stop) {
-  const std::vector<uint32_t> ramp = RampPixels(start, stop, r.Width());
-  ForEachVisibleRun(canvas, r, [&](uint32_t* row, int a, int b, int lx, int) {
-    std::memcpy(row + a, ramp.data() + (lx - r.Left), size_t(b - a) * 4);
-  });
 }
 
 // The centre shapes: StopColor in the middle row (column), StartColor in the
 // first and last. Each half is a run from the middle outwards; with an odd
 // size both halves are the same run, so the fill is symmetric.
-void PaintCenterLine(std::vector<uint32_t>& line, TRgb start, TRgb stop) {
-  const int n = int(line.size());
+std::vector<uint32_t> CenterLine(int n, TRgb start, TRgb stop) {
+  std::vector<uint32_t> line(static_cast<size_t>(n));
   const int m = n / 2;
   const std::vector<uint32_t> upper = RampPixels(stop, start, m + 1);
   for (int d = 0; d <= m; ++d) line[size_t(m - d)] = upper[size_t(d)];
@@ -568,96 +550,82 @@ void PaintCenterLine(std::vector<uint32_t>& line, TRgb start, TRgb stop) {
     const std::vector<uint32_t> lower = lowerSteps == m ? upper : RampPixels(stop, start, lowerSteps + 1);
     for (int d = 1; d <= lowerSteps; ++d) line[size_t(m + d)] = lower[size_t(d)];
   }
+  return line;
 }
 
-void PaintHorizontalCenter(TSurface& s, TRgb start, TRgb stop) {
-  // One strip 8 pixels wide, band by band, then doubled across.
-  std::vector<uint32_t> line(size_t(s.Height()));
-  PaintCenterLine(line, start, stop);
-  const int strip = std::min(8, s.Width());
-  int y = 0;
-  while (y < s.Height()) {
-    int e = y + 1;
-    while (e < s.Height() && line[size_t(e)] == line[size_t(y)]) ++e;
-    FillBlock(s, 0, y, strip, e, line[size_t(y)]);
-    y = e;
-  }
-  DoubleAcross(s, strip);
-}
-
-void PaintVerticalCenter(TSurface& s, TRgb start, TRgb stop) {
-  // One strip 8 pixels tall, band by band, then doubled down.
-  std::vector<uint32_t> line(size_t(s.Width()));
-  PaintCenterLine(line, start, stop);
-  const int strip = std::min(8, s.Height());
-  int x = 0;
-  while (x < s.Width()) {
-    int e = x + 1;
-    while (e < s.Width() && line[size_t(e)] == line[size_t(x)]) ++e;
-    FillBlock(s, x, 0, e, strip, line[size_t(x)]);
-    x = e;
-  }
-  DoubleDown(s, strip);
-}
-
-// Concentric rectangles: StopColor at the centre, StartColor outwards. The
-// top-left quarter (the centre row and column included) is painted as
-// L-shaped bands and then mirrored down and across.
+// Concentric rectangles: StopColor at the centre, StartColor outwards.
 //
-// The bands grow from the centre pixel by one pixel per step along the
-// longer of the two reaches (the distance from the centre to the X and Y
-// insets) and proportionally, in 16.16 fixed point, along the other, so the
-// last band lies exactly X inset pixels from the left edge and Y inset
-// pixels from the top. What lies outside the last band keeps StartColor:
-// every box shape starts from a StartColor fill, so the insets of the
-// vertical and big square boxes show the outermost colour rather than
-// nothing.
-void PaintBox(TSurface& s, TGradientDirection shape, TRgb start, TRgb stop) {
-  const int w = s.Width(), h = s.Height();
-  const uint32_t startPixel = PixelOfRgb(start);
-  int insetX = 0, insetY = 0;
-  if (shape == gdHorizontalBox || shape == gdBigSquareBox) insetX = w / 4;
-  if (shape == gdVerticalBox || shape == gdBigSquareBox) insetY = h / 4;
-  const int hw = (w - 1) / 2, hh = (h - 1) / 2;  // the centre column and row
-  const int qw = hw + 1, qh = hh + 1;            // the quarter's size
-  const int reachX = std::max(hw - insetX, 0), reachY = std::max(hh - insetY, 0);
-  const int steps = std::max(std::max(reachX, reachY), 1);
-  FillBlock(s, 0, 0, qw, qh, startPixel);
-
-  const std::vector<uint32_t> ramp = RampPixels(stop, start, steps + 1);
-  const int32_t growX = (reachX << 16) / steps, growY = (reachY << 16) / steps;
-  auto extentX = [&](int p) { return p >= steps ? reachX : (p * growX + 0x8000) >> 16; };
-  auto extentY = [&](int p) { return p >= steps ? reachY : (p * growY + 0x8000) >> 16; };
-
-  // A band is a maximal run of positions p0..p1 of one colour: the L between
-  // the rectangle of p1 and that of p0 - 1.
-  int p0 = 0;
-  while (p0 <= steps) {
-    int p1 = p0;
-    while (p1 < steps && ramp[size_t(p1 + 1)] == ramp[size_t(p0)]) ++p1;
-    const int outerL = hw - extentX(p1), outerT = hh - extentY(p1);
-    const uint32_t pixel = ramp[size_t(p0)];
-    if (p0 == 0) {
-      FillBlock(s, outerL, outerT, qw, qh, pixel);
-    } else {
-      const int innerL = hw - extentX(p0 - 1), innerT = hh - extentY(p0 - 1);
-      FillBlock(s, outerL, outerT, qw, innerT, pixel);      // the top arm
-      FillBlock(s, outerL, innerT, innerL, qh, pixel);      // the left arm
+// In the top-left quarter (the centre row and column included) the bands
+// are L-shaped: position p covers the rectangle from (centre - extent(p)) to
+// the centre, less the rectangles of the positions before it. The extents
+// grow from the centre pixel by one pixel per step along the longer of the
+// two reaches (the distances from the centre to the X and Y insets) and
+// proportionally, in 16.16 fixed point, along the other, so the last band
+// lies exactly X inset pixels from the left edge and Y inset pixels from the
+// top. What lies outside the last band keeps StartColor in every box shape,
+// so the insets of the vertical and big square boxes show the outermost
+// colour rather than nothing. The other quarters mirror the first.
+//
+// A pixel's position is therefore the larger of its column's position and
+// its row's: every row is the row of column positions (painted once, already
+// mirrored) with one band of the row's colour across its middle.
+class TBoxRows {
+public:
+  TBoxRows(int w, int h, TGradientDirection shape, TRgb start, TRgb stop) : FW(w), FH(h) {
+    int insetX = 0, insetY = 0;
+    if (shape == gdHorizontalBox || shape == gdBigSquareBox) insetX = w / 4;
+    if (shape == gdVerticalBox || shape == gdBigSquareBox) insetY = h / 4;
+    const int hw = (w - 1) / 2, hh = (h - 1) / 2;  // the centre column and row
+    const int reachX = std::max(hw - insetX, 0), reachY = std::max(hh - insetY, 0);
+    const int steps = std::max(std::max(reachX, reachY), 1);
+    // Positions 0..steps run from StopColor to StartColor; steps + 1 stands
+    // for "outside every band".
+    FColors = RampPixels(stop, start, steps + 1);
+    FColors.push_back(PixelOfRgb(start));
+    const int32_t growX = (reachX << 16) / steps, growY = (reachY << 16) / steps;
+    auto extent = [steps](int p, int reach, int32_t grow) { return p >= steps ? reach : (p * grow + 0x8000) >> 16; };
+    // The position of each column and row of the quarter: the first whose
+    // extent reaches it.
+    auto positions = [&](int centre, int reach, int32_t grow) {
+      std::vector<int> pos(size_t(centre + 1), steps + 1);
+      int p = 0;
+      for (int d = 0; d <= reach && d <= centre; ++d) {
+        while (extent(p, reach, grow) < d) ++p;
+        pos[size_t(centre - d)] = p;
+      }
+      return pos;
+    };
+    const std::vector<int> colPos = positions(hw, reachX, growX);
+    FRowPos = positions(hh, reachY, growY);
+    FTemplate.resize(size_t(w));
+    for (int x = 0; x < w; ++x) FTemplate[size_t(x)] = FColors[size_t(colPos[size_t(std::min(x, w - 1 - x))])];
+    // For each position, the first column (from the left) whose position is
+    // not above it: the row's band starts there.
+    FFirstColumn.assign(size_t(steps + 2), hw);
+    for (int p = 0; p <= steps + 1; ++p) {
+      int x = 0;
+      while (x < hw && colPos[size_t(x)] > p) ++x;
+      FFirstColumn[size_t(p)] = x;
     }
-    p0 = p1 + 1;
   }
 
-  // Mirror: the quarter upside down into the bottom-left, then the left half
-  // into the right half.
-  for (int y = 0; y < qh; ++y) {
-    const int my = h - 1 - y;
-    if (my != y) std::memcpy(s.Row(my), s.Row(y), size_t(qw) * 4);
+  void Row(int y, uint32_t* dst) const {
+    const int p = FRowPos[size_t(std::min(y, FH - 1 - y))];
+    const int a = FFirstColumn[size_t(p)], b = FW - a;
+    std::memcpy(dst, FTemplate.data(), size_t(a) * 4);
+    std::fill(dst + a, dst + b, FColors[size_t(p)]);
+    std::memcpy(dst + b, FTemplate.data() + b, size_t(FW - b) * 4);
   }
-  for (int y = 0; y < h; ++y) {
-    uint32_t* row = s.Row(y);
-    for (int x = 0; x < qw; ++x) row[w - 1 - x] = row[x];
-  }
-}
+
+private:
+  int FW, FH;
+  std::vector<uint32_t> FColors;
+  std::vector<uint32_t> FTemplate;
+  std::vector<int> FRowPos;
+  std::vector<int> FFirstColumn;
+};
+
+int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
 // Bands parallel to the other diagonal. The colour runs from `from` at the
 // corner pixel the sweep starts in (bottom-right for gdDiagonalDown,
@@ -668,44 +636,158 @@ void PaintBox(TSurface& s, TGradientDirection shape, TRgb start, TRgb stop) {
 // nearest to it (positions are equally spaced along both edges), which keeps
 // every band edge parallel to the other diagonal and puts the exact end
 // colours in the two corner pixels.
-void PaintDiagonal(TSurface& s, bool down, TRgb from, TRgb to) {
-  const int w = s.Width(), h = s.Height();
-  const int n = int(std::sqrt(double(w) * w + double(h) * h)) + 1;
-  const int positions = std::max(2 * (n / 2), 1);
-  const std::vector<uint32_t> ramp = RampPixels(from, to, positions + 1);
-  // The distance from the start corner, as a fraction num / den of the way to
-  // the far corner: u along x, v along y, each counted from the start corner.
-  const int64_t wm = w - 1, hm = h - 1;
-  int64_t cu = hm, cv = wm, den = 2 * wm * hm;
-  if (wm == 0 && hm == 0) {
-    cu = 0, cv = 0, den = 1;
-  } else if (wm == 0) {
-    cu = 0, cv = 1, den = hm;
-  } else if (hm == 0) {
-    cu = 1, cv = 0, den = wm;
-  }
-  // Position of a pixel: floor((2 * num * positions + den) / (2 * den)), kept
-  // as a quotient and remainder that change by a constant per column.
-  const int64_t twoDen = 2 * den;
-  const int64_t colStep = 2 * cu * positions;  // the change of the dividend per column
-  for (int y = 0; y < h; ++y) {
-    const int64_t v = hm - y;
-    const int64_t u0 = down ? wm : 0;  // u of column 0
-    int64_t dividend = 2 * (u0 * cu + v * cv) * positions + den;
-    int64_t q = dividend / twoDen, rem = dividend % twoDen;
-    uint32_t* row = s.Row(y);
-    for (int x = 0; x < w; ++x) {
-      row[x] = ramp[size_t(q)];
-      if (down) {  // u falls by one per column
-        rem -= colStep;
-        while (rem < 0) rem += twoDen, --q;
-      } else {
-        rem += colStep;
-        while (rem >= twoDen) rem -= twoDen, ++q;
+//
+// In exact integers, with u and v the pixel's distances in columns and rows
+// from the start corner, wm = width - 1 and hm = height - 1, the position is
+// q = floor((2 P (u hm + v wm) + den) / (2 den)), den = 2 wm hm, P the number
+// of positions. Rows are built in the orientation of gdDiagonalDown (u
+// falling from wm to 0 along the row) and mirrored for gdDiagonalUp. Along a
+// row q falls one way only, so a row is one solid run per band of equal
+// colour. From one row to the next every band edge moves left by the same
+// wm / hm columns: the next row is the previous one shifted by the whole
+// part of that, with one pixel fixed at each edge whose fraction carries
+// over, and the few columns entering on the right worked out directly.
+class TDiagonalRows {
+public:
+  TDiagonalRows(int w, int h, bool down, TRgb from, TRgb to)
+      : FW(w), FDown(down), FWm(w - 1), FHm(h - 1) {
+    const int n = int(std::sqrt(double(w) * w + double(h) * h)) + 1;
+    FPositions = std::max(2 * (n / 2), 1);
+    FRamp = RampPixels(from, to, FPositions + 1);
+    FBandOf.resize(FRamp.size());
+    for (int k = 0; k <= FPositions; ++k) {
+      if (k == 0 || FRamp[size_t(k)] != FPixel.back()) {
+        FFirst.push_back(k);
+        FPixel.push_back(FRamp[size_t(k)]);
       }
+      FBandOf[size_t(k)] = int(FFirst.size()) - 1;
+    }
+    FQ.assign(FFirst.size(), 0);
+    FR.assign(FFirst.size(), 0);
+    if (FWm > 0 && FHm > 0) {
+      FDen = 2 * FWm * FHm;
+      FD = 2 * int64_t(FPositions) * FHm;
+      const int64_t step = 2 * int64_t(FPositions) * FWm;
+      FStepQ = step / FD;
+      FStepR = step % FD;
     }
   }
-}
+
+  // Writes row y into dst. The row before, when it was the last one asked
+  // for, is read back from where it was written.
+  void Row(int y, uint32_t* dst) {
+    if (FWm == 0 || FHm == 0) {
+      for (int x = 0; x < FW; ++x) dst[Physical(x)] = FRamp[size_t(Position(x, y))];
+    } else if (y == FRow + 1 && FStepQ < FW) {
+      NextRow(y, dst);
+    } else {
+      BuildRow(y, dst);
+    }
+    FRow = y;
+    FPrev = dst;
+  }
+
+private:
+  // Columns are counted in the gdDiagonalDown orientation; gdDiagonalUp
+  // mirrors them.
+  int Physical(int64_t x) const { return FDown ? int(x) : FW - 1 - int(x); }
+  // The position of column x in row y.
+  int64_t Position(int64_t x, int64_t y) const {
+    const int64_t u = FWm - x, v = FHm - y;
+    if (FWm > 0 && FHm > 0) return (2 * FPositions * (u * FHm + v * FWm) + FDen) / (2 * FDen);
+    if (FWm > 0) return (2 * FPositions * u + FWm) / (2 * FWm);
+    if (FHm > 0) return (2 * FPositions * v + FHm) / (2 * FHm);
+    return 0;
+  }
+  // Edge b (between bands b - 1 and b, b >= 1): the columns from the left
+  // whose position is at least the band's first one number wm - Q + 1, with
+  // Q = ceil((2 den k - den - 2 P wm (hm - y)) / D), D = 2 P hm.
+  void SeekEdge(size_t b, int y) {
+    const int64_t n =
+        2 * FDen * FFirst[b] - FDen - 2 * int64_t(FPositions) * FWm * (FHm - y) + FD - 1;
+    FQ[b] = FloorDiv(n, FD);
+    FR[b] = n - FQ[b] * FD;
+  }
+  int64_t EdgeColumn(size_t b) const { return FWm - FQ[b] + 1; }
+
+  // A row from scratch: each visible band as one run.
+  void BuildRow(int y, uint32_t* dst) {
+    FHi = FBandOf[size_t(Position(0, y))];
+    FLo = FBandOf[size_t(Position(FW - 1, y))];
+    int x = 0;
+    for (int b = FHi; b >= FLo; --b) {
+      int end = FW;
+      if (b > FLo) {
+        SeekEdge(size_t(b), y);
+        end = int(std::clamp<int64_t>(EdgeColumn(size_t(b)), x, FW));
+      }
+      if (FDown)
+        std::fill(dst + x, dst + end, FPixel[size_t(b)]);
+      else
+        std::fill(dst + (FW - end), dst + (FW - x), FPixel[size_t(b)]);
+      x = end;
+    }
+  }
+
+  // The row below the last one: the last one shifted, the carried edges
+  // fixed, the entering columns worked out directly.
+  void NextRow(int y, uint32_t* dst) {
+    const int shift = int(FStepQ);
+    if (FDown)
+      std::memmove(dst, FPrev + shift, size_t(FW - shift) * 4);
+    else
+      std::memmove(dst + shift, FPrev, size_t(FW - shift) * 4);
+    // The last columns are worked out directly below; an edge fixed there
+    // would be overwritten anyway.
+    const int direct = std::max(FW - shift - 1, 0);
+    // Edges from the left (high bands) to the right, so that where two edges
+    // land on one column the lower band wins. Branch-free: an edge that does
+    // not move an extra column writes into a spare pixel.
+    // (Locals throughout: the pixel stores could otherwise alias the members.)
+    uint32_t spare = 0;
+    int64_t* q = FQ.data();
+    int64_t* r = FR.data();
+    const uint32_t* pixel = FPixel.data();
+    const int64_t stepQ = FStepQ, stepR = FStepR, d = FD, wm1 = FWm + 1;
+    const uint64_t limit = uint64_t(direct);
+    const int lowest = FLo;
+    const bool down = FDown;
+    const int64_t mirror = FW - 1;
+    for (int b = FHi; b > lowest; --b) {
+      const int64_t rem = r[b] + stepR;
+      const bool carry = rem >= d;
+      r[b] = carry ? rem - d : rem;
+      const int64_t qb = q[b] + stepQ + carry;
+      q[b] = qb;
+      const int64_t x = wm1 - qb;
+      const bool fix = carry & (uint64_t(x) < limit);
+      uint32_t* target = fix ? dst + (down ? x : mirror - x) : &spare;
+      *target = pixel[b - 1];
+    }
+    // Bands leave on the left and enter on the right; the edges of the new
+    // ones start from this row.
+    const int hi = FBandOf[size_t(Position(0, y))];
+    const int lo = FBandOf[size_t(Position(FW - 1, y))];
+    for (int b = std::min(FLo, hi); b > lo; --b) SeekEdge(size_t(b), y);
+    FHi = hi;
+    FLo = lo;
+    for (int x = direct; x < FW; ++x) dst[Physical(x)] = FRamp[size_t(Position(x, y))];
+  }
+
+  int FW;
+  bool FDown;
+  int64_t FWm, FHm;
+  int FPositions = 1;
+  std::vector<uint32_t> FRamp;      // colour of each position
+  std::vector<int> FBandOf;         // band of each position
+  std::vector<int> FFirst;          // first position of each band
+  std::vector<uint32_t> FPixel;     // colour of each band
+  std::vector<int64_t> FQ, FR;      // edge of each band: quotient and remainder
+  const uint32_t* FPrev = nullptr;  // where the last row was written
+  int64_t FDen = 1, FD = 1, FStepQ = 0, FStepR = 0;
+  int FRow = -2;
+  int FHi = 0, FLo = 0;  // the bands of the row's first and last column
+};
 
 }  // namespace
 
@@ -716,44 +798,53 @@ void PaintGradientFill(TCanvas& canvas, const TRect& bounds, TGradientDirection 
   const int w = r.Width(), h = r.Height();
   if (w <= 0 || h <= 0) return;
   const TRgb start = RgbOf(startColor), stop = RgbOf(stopColor);
+  auto solid = [&](uint32_t pixel) {
+    PaintRows(canvas, r, true, [&](int, uint32_t* dst) { std::fill(dst, dst + w, pixel); });
+  };
 
-  if (direction == gdHorizontalEnd) return PaintHorizontalEnd(canvas, r, start, stop);
-  if (direction == gdVerticalEnd) return PaintVerticalEnd(canvas, r, start, stop);
-
-  // Every other shape is painted off-screen and drawn in one call.
-  TBitmap bitmap;
-  bitmap.SetSize(w, h);
-  TSurface& s = bitmap.Surface();
   switch (direction) {
-    case gdHorizontalCenter:
-      PaintHorizontalCenter(s, start, stop);
+    case gdHorizontalEnd: {
+      // Colour along y: StartColor in the top row, StopColor in the bottom one.
+      const std::vector<uint32_t> ramp = RampPixels(start, stop, h);
+      PaintRows(canvas, r, false, [&](int y, uint32_t* dst) { std::fill(dst, dst + w, ramp[size_t(y)]); });
       break;
-    case gdVerticalCenter:
-      PaintVerticalCenter(s, start, stop);
+    }
+    case gdVerticalEnd: {
+      // Colour along x: StartColor in the left column, StopColor in the right one.
+      const std::vector<uint32_t> ramp = RampPixels(start, stop, w);
+      PaintRows(canvas, r, false, [&](int, uint32_t* dst) { std::memcpy(dst, ramp.data(), size_t(w) * 4); });
       break;
+    }
+    case gdHorizontalCenter: {
+      const std::vector<uint32_t> line = CenterLine(h, start, stop);
+      PaintRows(canvas, r, true, [&](int y, uint32_t* dst) { std::fill(dst, dst + w, line[size_t(y)]); });
+      break;
+    }
+    case gdVerticalCenter: {
+      const std::vector<uint32_t> line = CenterLine(w, start, stop);
+      PaintRows(canvas, r, true, [&](int, uint32_t* dst) { std::memcpy(dst, line.data(), size_t(w) * 4); });
+      break;
+    }
     case gdHorizontalBox:
     case gdVerticalBox:
     case gdSquareBox:
-    case gdBigSquareBox:
-      if (start == stop || w < 5 || h <= 4)
-        s.Fill(PixelOfRgb(start));
-      else
-        PaintBox(s, direction, start, stop);
+    case gdBigSquareBox: {
+      if (start == stop || w < 5 || h <= 4) return solid(PixelOfRgb(start));
+      const TBoxRows rows(w, h, direction, start, stop);
+      PaintRows(canvas, r, true, [&](int y, uint32_t* dst) { rows.Row(y, dst); });
       break;
+    }
     case gdDiagonalUp:
-    case gdDiagonalDown:
-      if (start == stop)
-        s.Fill(PixelOfRgb(start));
-      else if (direction == gdDiagonalUp)
-        PaintDiagonal(s, false, start, stop);
-      else
-        PaintDiagonal(s, true, stop, start);
+    case gdDiagonalDown: {
+      if (start == stop) return solid(PixelOfRgb(start));
+      // Up: StartColor bottom-left to StopColor top-right. Down: the sweep
+      // starts with StopColor bottom-right and ends with StartColor top-left.
+      const bool down = direction == gdDiagonalDown;
+      TDiagonalRows rows(w, h, down, down ? stop : start, down ? start : stop);
+      PaintRows(canvas, r, true, [&](int y, uint32_t* dst) { rows.Row(y, dst); });
       break;
-    case gdHorizontalEnd:
-    case gdVerticalEnd:
-      break;
+    }
   }
-  canvas.Draw(r.Left, r.Top, bitmap);
 }
 
 // [SECTION] Size bars, percent bars and segment bars

@@ -5,6 +5,7 @@
 // lists, and sentinels around everything.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -272,6 +273,54 @@ TEST_F(FillTest, DiagonalUpRunsFromStartBottomLeftToStopTopRight) {
   EXPECT_EQ(Stray(b), 0);
 }
 
+// Every pixel of a diagonal takes the position nearest to it: with the
+// colours one blue level apart per position, the blue channel is the position
+// q = floor((2 P (u hm + v wm) + den) / (2 den)), u and v counted from the
+// start corner, wm = width - 1, hm = height - 1, den = 2 wm hm, and P = 2 x
+// (N div 2) positions, N = trunc(sqrt(width² + height²)) + 1.
+TEST_F(FillTest, DiagonalPixelsTakeTheNearestPosition) {
+  const TCenterCase sizes[] = {{100, 60}, {60, 100}, {37, 37}, {200, 3}, {3, 150}, {41, 2}, {2, 2}};
+  for (TCenterCase k : sizes) {
+    const int n = int(std::sqrt(double(k.W) * k.W + double(k.H) * k.H)) + 1, positions = 2 * (n / 2);
+    ASSERT_LE(positions, 255);
+    const int64_t wm = k.W - 1, hm = k.H - 1, den = 2 * wm * hm;
+    for (bool down : {true, false}) {
+      for (int clip : {0, 1, 2}) {
+        // No clip; a clip that starts part-way down and across; a hole in
+        // the middle, so that rows show in two pieces.
+        const bool clipped = clip == 1;
+        Reset(k.W, k.H);
+        const TRect visible = clipped ? Rect(k.W / 4, k.H / 3, k.W, k.H) : Rect(0, 0, k.W, k.H);
+        const TRect hole = clip == 2 ? Rect(k.W / 3, k.H / 4, k.W / 2, k.H / 2) : Rect(0, 0, 0, 0);
+        if (clipped) C().IntersectClipRect(visible);
+        if (!hole.IsEmpty()) C().ExcludeClipRect(hole);
+        if (down)
+          PaintGradientFill(C(), Rect(0, 0, k.W, k.H), gdDiagonalDown, RGB(0, 0, positions), clBlack);
+        else
+          PaintGradientFill(C(), Rect(0, 0, k.W, k.H), gdDiagonalUp, clBlack, RGB(0, 0, positions));
+        const std::string what = std::to_string(k.W) + "x" + std::to_string(k.H) + (down ? " down" : " up") +
+                                 " clip " + std::to_string(clip);
+        for (int y = 0; y < k.H; ++y)
+          for (int x = 0; x < k.W; ++x) {
+            if (!visible.Contains(TPoint{x, y}) || hole.Contains(TPoint{x, y})) {
+              ASSERT_EQ(Px(x, y), kSentinel) << what;
+              continue;
+            }
+            const int64_t u = down ? wm - x : x, v = hm - y;
+            int64_t q = 0;
+            if (wm > 0 && hm > 0)
+              q = (2 * positions * (u * hm + v * wm) + den) / (2 * den);
+            else if (wm > 0)
+              q = (2 * positions * u + wm) / (2 * wm);
+            else if (hm > 0)
+              q = (2 * positions * v + hm) / (2 * hm);
+            ASSERT_EQ(Px(x, y), RGB(0, 0, int(q))) << what << " at " << x << "," << y;
+          }
+      }
+    }
+  }
+}
+
 TEST_F(FillTest, DiagonalBandsAreRunsOfOneColour) {
   // Black to (0, 0, 10) over a wide area: only eleven colours, in eleven bands.
   Reset(200, 60);
@@ -346,6 +395,39 @@ TEST_F(FillTest, ViewportOriginShiftsEveryShape) {
     EXPECT_EQ(Stray(Rect(7, 5, 27, 15)), 0) << DirectionName(d);
     EXPECT_EQ(Unpainted(Rect(7, 5, 27, 15)), 0) << DirectionName(d);
   }
+}
+
+TEST_F(FillTest, OffScreenShapesUseTheCopyModeAndTheEndShapesDoNot) {
+  for (TGradientDirection d : kAllDirections) {
+    Reset(30, 20);
+    bmp->Surface().Fill(0);
+    C().SetCopyMode(cmSrcInvert);
+    PaintGradientFill(C(), Rect(0, 0, 30, 20), d, kStart, kStop);
+    const TColor first = Px(0, 0);  // inverted into black: the gradient itself
+    EXPECT_NE(first, clBlack) << DirectionName(d);
+    PaintGradientFill(C(), Rect(0, 0, 30, 20), d, kStart, kStop);
+    const bool hostFill = d == gdHorizontalEnd || d == gdVerticalEnd;
+    EXPECT_EQ(Px(0, 0), hostFill ? first : clBlack) << DirectionName(d);
+    EXPECT_EQ(Px(15, 10) == clBlack, !hostFill) << DirectionName(d);
+  }
+}
+
+TEST_F(FillTest, RowsInPiecesKeepTheirColours) {
+  Reset(40, 30);
+  C().ExcludeClipRect(Rect(10, 5, 20, 25));
+  PaintGradientFill(C(), Rect(0, 0, 40, 30), gdVerticalEnd, kStart, kStop);
+  EXPECT_EQ(Px(0, 10), kStart);
+  EXPECT_EQ(Px(39, 10), kStop);
+  EXPECT_EQ(Px(15, 10), kSentinel);
+  EXPECT_EQ(Px(9, 10), Px(9, 0));
+  EXPECT_EQ(Px(20, 10), Px(20, 0));
+  Reset(41, 31);
+  C().ExcludeClipRect(Rect(10, 5, 20, 25));
+  PaintGradientFill(C(), Rect(0, 0, 41, 31), gdSquareBox, kStart, kStop);
+  EXPECT_EQ(Px(20, 15), kStop);
+  EXPECT_EQ(Px(15, 10), kSentinel);
+  EXPECT_EQ(Px(5, 10), Px(35, 10));
+  EXPECT_EQ(Px(25, 10), Px(25, 20));
 }
 
 TEST_F(FillTest, NoneColourPaintsNothing) {
