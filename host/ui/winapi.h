@@ -665,3 +665,35 @@ void SetScrollBarPainter(TScrollBarPainter painter);
 // and key state. For test fixtures and program exit. The idle
 // synchronisation hook stays.
 void ResetWindowManager();
+
+// [SECTION] Window placement
+
+// TWindowPlacement flags.
+constexpr UINT WPF_SETMINPOSITION = 0x0001, WPF_RESTORETOMAXIMIZED = 0x0002,
+               WPF_ASYNCWINDOWPLACEMENT = 0x0004;
+
+// A window's show state and its normal (restored) bounds. The bounds are in
+// the parent's client coordinates for a child window and in screen
+// coordinates for a top-level window (the desktop offers no separate
+// work-area coordinates here). The minimised and maximised positions are
+// not kept: they read as (-1, -1) and are ignored when set.
+struct TWindowPlacement {
+  UINT length = sizeof(TWindowPlacement);
+  UINT flags = 0;
+  UINT showCmd = 0;
+  TPoint ptMinPosition{-1, -1};
+  TPoint ptMaxPosition{-1, -1};
+  TRect rcNormalPosition{};
+};
+
+// showCmd: SW_SHOWMINIMIZED while minimised, SW_SHOWMAXIMIZED while
+// maximised, else SW_SHOWNORMAL (also for a hidden window). The normal
+// bounds are those the window returns to when restored; for a window in
+// its normal state they are its current bounds.
+bool GetWindowPlacement(HWND hwnd, TWindowPlacement& placement);
+// Sets the normal bounds and then applies showCmd as ShowWindow does. A
+// minimised or maximised window keeps its current rectangle and returns to
+// the new normal bounds when restored; a window in its normal state moves
+// there at once. SW_HIDE hides the window (a hidden window stays hidden),
+// so a placement can be set before a window is shown.
+bool SetWindowPlacement(HWND hwnd, const TWindowPlacement& placement);

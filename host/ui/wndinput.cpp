@@ -403,6 +403,12 @@ void TranslateEvent(const TInputEvent& ev) {
       const HWND top = TopFromNative(ev.Window);
       if (!top) return;
       const DWORD old = top->Style;
+      // Leaving the normal state: keep the bounds to restore to (the window
+      // system's move to the new size follows as a Configure event).
+      if (!(old & (WS_MINIMIZE | WS_MAXIMIZE)) && ev.State != TNativeWindowState::Normal) {
+        top->RestoreRect = top->Rect;
+        top->HasRestoreRect = true;
+      }
       top->Style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
       if (ev.State == TNativeWindowState::Minimized) top->Style |= WS_MINIMIZE;
       if (ev.State == TNativeWindowState::Maximized) top->Style |= WS_MAXIMIZE;
