@@ -11,11 +11,12 @@
 #include "host/core/sysutils.h"
 #include "host/gfx/graphics.h"
 #include "host/gfx/text.h"
+#include "lib/VxCommonPaint.h"
 
 namespace {
 
 constexpr int kWidth = 1280;
-constexpr int kHeight = 1000;
+constexpr int kHeight = 1250;
 
 void Caption(TCanvas& c, int x, int y, const std::string& text) {
   c.Brush().SetStyle(bsClear);
@@ -301,6 +302,139 @@ void DrawTextLayout(TCanvas& c, int x0, int y0) {
   ResetTools(c);
 }
 
+// The library's common painting: every frame style on all sides and on some,
+// tinted borders, composite panel borders, the edit frame, outlines, the ten
+// gradient shapes, progress bars, the drop shadow and the glyphs (also
+// magnified, so that single pixels can be told apart).
+void DrawCommonPainting(TCanvas& c, int x0, int y0) {
+  // The classic grey scheme shows the 3-D colours best.
+  const TSysColorPalette savedPalette = SysColorPalette();
+  SetSysColorPalette(ClassicSysColors());
+  c.Brush().SetColor(clBtnFace);
+  c.FillRect(Rect(0, y0 - 2, kWidth, kHeight));
+  Caption(c, x0, y0, "Frame styles (classic scheme): system colours, tinted from a face colour, grooves and bumps on some sides");
+  ResetTools(c);
+  const TFrameStyle styles[] = {fsFlat, fsGroove, fsBump, fsLowered, fsButtonDown,
+                                fsRaised, fsButtonUp, fsStatus, fsPopup, fsFlatBold};
+  const char* names[] = {"Flat", "Groove", "Bump", "Lowered", "BtnDown", "Raised", "BtnUp", "Status", "Popup", "FlatBold"};
+  const TColor face = RGB(150, 190, 235);
+  for (int i = 0; i < 10; ++i) {
+    const TRect r = Bounds(x0 + i * 66, y0 + 18, 58, 30);
+    PaintStyleBorder(c, r, styles[i]);
+    const TRect t = Bounds(x0 + i * 66, y0 + 54, 58, 30);
+    c.Brush().SetColor(face);
+    c.FillRect(t);
+    PaintTintedStyleBorder(c, t, face, styles[i]);
+    Caption(c, x0 + i * 66 + 4, y0 + 86, names[i]);
+    ResetTools(c);
+  }
+  const TSides subsets[] = {TSides{sdTop}, TSides{sdLeft, sdTop}, TSides{sdRight, sdBottom},
+                            TSides{sdLeft, sdRight}, TSides{sdTop, sdBottom}, TSides{sdLeft, sdTop, sdRight}};
+  for (int i = 0; i < 6; ++i) {
+    PaintStyleBorderSides(c, Bounds(x0 + 670 + i * 50, y0 + 18, 42, 30), fsGroove, subsets[i]);
+    PaintStyleBorderSides(c, Bounds(x0 + 670 + i * 50, y0 + 54, 42, 30), fsBump, subsets[i]);
+  }
+
+  int y = y0 + 110;
+  Caption(c, x0, y, "Composite borders, edit frame, outlines, corner marks, dotted box, rounded sides, drop shadow");
+  ResetTools(c);
+  y += 18;
+  c.Brush().SetColor(clBtnFace);
+  PaintCompositeBorder(c, Bounds(x0, y, 110, 70), fsRaised, fsLowered, 4, AllSides, 1, RGB(200, 200, 200),
+                       clBtnHighlight, clBtnShadow, clBtnShadow, 0, clBtnFace, clBtnFace, false, false);
+  PaintCompositeBorder(c, Bounds(x0 + 120, y, 110, 70), fsStatus, fsPopup, 2, AllSides, 2, RGB(90, 140, 200),
+                       clWhite, RGB(60, 60, 90), clBtnShadow, 0, clBtnFace, clBtnFace, false, false);
+  c.Brush().SetColor(RGB(250, 240, 210));
+  c.FillRect(Bounds(x0 + 240, y, 110, 70));
+  PaintCompositeBorder(c, Bounds(x0 + 240, y, 110, 70), fsFlatRounded, fsFlatRounded, 3, AllSides, 1,
+                       RGB(230, 200, 140), clWhite, clGray, RGB(120, 90, 40), 0, RGB(250, 240, 210), clBtnFace,
+                       false, false);
+  PaintCompositeBorder(c, Bounds(x0 + 360, y, 110, 70), fsFlatBold, fsFlat, 2, TSides{sdLeft, sdTop, sdBottom}, 1,
+                       RGB(180, 220, 180), clWhite, clGray, RGB(30, 110, 30), 30, clBtnFace, clBtnFace, false, true);
+  const int saved = c.SaveState();
+  c.SetViewportOrg({x0 + 480, y});
+  c.Brush().SetColor(clWindow);
+  c.FillRect(Rect(0, 0, 120, 30));
+  DrawEditFrame(c, 120, 30, fsLowered, clWindow, clNone, AllSides, false);
+  c.SetViewportOrg({x0 + 480, y + 40});
+  c.Brush().SetColor(RGB(255, 250, 220));
+  c.FillRect(Rect(0, 0, 120, 30));
+  DrawEditFrame(c, 120, 30, fsFlat, RGB(255, 250, 220), RGB(200, 120, 0), AllSides, false);
+  c.RestoreState(saved);
+  ResetTools(c);
+  PaintFilledOutline(c, Bounds(x0 + 610, y, 50, 30), clNavy, RGB(220, 230, 255));
+  DrawCornerMarks(c, Bounds(x0 + 670, y, 50, 30), clMaroon, 4);
+  DrawDottedBox(c, Bounds(x0 + 610, y + 40, 50, 30), clBlack);
+  DrawDottedBox(c, Bounds(x0 + 670, y + 40, 50, 30), clNone);
+  DrawRoundedSides(c, Bounds(x0 + 730, y, 50, 30), clTeal, AllSides);
+  DrawRoundedSides(c, Bounds(x0 + 730, y + 40, 50, 30), clTeal, TSides{sdLeft, sdTop});
+  c.Brush().SetColor(clWhite);
+  c.FillRect(Bounds(x0 + 800, y, 90, 55));
+  PaintOutline(c, Bounds(x0 + 800, y, 90, 55), clGray);
+  DrawDropShadow(c, Bounds(x0 + 800, y, 90, 55), 6, clBlack);
+
+  y += 85;
+  Caption(c, x0, y, "Gradient fills, from orange (start) to navy (stop), in the ten shapes");
+  ResetTools(c);
+  y += 18;
+  const char* shapes[] = {"DiagonalUp", "DiagonalDown", "HorizontalEnd", "HorizontalCenter", "HorizontalBox",
+                          "VerticalEnd", "VerticalCenter", "VerticalBox", "SquareBox", "BigSquareBox"};
+  for (int i = 0; i < 10; ++i) {
+    const TRect r = Bounds(x0 + i * 124, y, 116, 64);
+    PaintGradientFill(c, r, TGradientDirection(i), RGB(255, 170, 60), RGB(20, 30, 110));
+    Caption(c, r.Left + 2, r.Bottom + 2, shapes[i]);
+  }
+  ResetTools(c);
+
+  y += 90;
+  Caption(c, x0, y, "Progress bars; glyphs: arrows, close, check boxes, radio buttons (again at three times the size)");
+  ResetTools(c);
+  y += 18;
+  c.Font().SetName("Tahoma");
+  c.Font().SetHeight(-11);
+  DrawPercentBar(c, Bounds(x0, y, 200, 18), orHorizontal, 0, 0, false, false, true, 40, clWhite, clNavy);
+  DrawGradientPercentBar(c, Bounds(x0, y + 24, 200, 18), orHorizontal, 10, 6, true, false, true, 60, clWhite,
+                         RGB(0, 90, 0), gdHorizontalEnd, RGB(220, 220, 220), RGB(120, 220, 120));
+  DrawSegmentBar(c, Bounds(x0, y + 48, 200, 14), orHorizontal, false, false, 55, 20, RGB(235, 235, 235),
+                 RGB(0, 160, 60));
+  DrawSegmentBar(c, Bounds(x0 + 210, y, 16, 62), orVertical, false, false, 70, 10, RGB(235, 235, 235),
+                 RGB(200, 60, 0));
+  ResetTools(c);
+
+  // The glyphs at their size on a small bit map, then magnified.
+  TBitmap glyphs(330, 40);
+  TCanvas& g = glyphs.Canvas();
+  g.Brush().SetColor(clBtnFace);
+  g.FillRect(Rect(0, 0, 330, 40));
+  PaintDropArrow(g, Bounds(0, 0, 16, 18), 0, true);
+  PaintDropArrow(g, Bounds(16, 0, 16, 18), 0, false);
+  for (int style = 0; style < 3; ++style)
+    for (int d = 0; d < 4; ++d) DrawScrollArrow(g, Bounds(34 + (style * 4 + d) * 14, 0, 14, 18), style, true, d);
+  DrawCloseGlyph(g, Bounds(206, 0, 16, 18), 0, true);
+  DrawCloseGlyph(g, Bounds(222, 0, 12, 10), 0, true);
+  DrawSmallArrow(g, Bounds(236, 0, 14, 18), clRed, true, sdRightArrow, clGray);
+  DrawSmallArrow(g, Bounds(250, 0, 14, 18), clRed, false, sdLeftArrow, clGray);
+  const TColor frame = RGB(28, 81, 128), check = RGB(33, 161, 33), hotLight = RGB(255, 240, 207),
+               hotDark = RGB(248, 179, 48);
+  struct {
+    int State, DrawState;
+    TVxButtonHotTrackStyle Hot;
+  } boxes[] = {{0, 0, htsInterior}, {1, 0, htsInterior}, {2, 0, htsInterior}, {1, 1, htsInterior},
+               {0, 2, htsInterior}, {1, 2, htsFrame},    {1, 3, htsInterior}};
+  for (int i = 0; i < 7; ++i) {
+    DrawCheckBoxGlyph(g, Bounds(2 + i * 16, 22, 13, 13), boxes[i].State, boxes[i].DrawState, false, boxes[i].Hot, frame,
+                      check, clWhite, RGB(255, 250, 220), RGB(230, 230, 230), hotLight, hotDark, false, false,
+                      clSilver);
+    DrawRadioGlyph(g, Bounds(122 + i * 16, 22, 13, 13), boxes[i].State == 1, boxes[i].DrawState, false, boxes[i].Hot,
+                   frame, check, clWhite, RGB(255, 250, 220), RGB(230, 230, 230), hotLight, hotDark, clBtnFace, false,
+                   RGB(128, 128, 0), false, false, clSilver);
+  }
+  c.Draw(x0 + 240, y, glyphs);
+  c.StretchDraw(Bounds(x0 + 240, y + 46, 330 * 3, 40 * 3), glyphs);
+  ResetTools(c);
+  SetSysColorPalette(savedPalette);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -320,6 +454,7 @@ int main(int argc, char** argv) {
     DrawRegions(c, 10, 230);
     DrawTextSamples(c, 10, 340);
     DrawTextLayout(c, 10, 640);
+    DrawCommonPainting(c, 10, 730);
     card.SaveToFile(argv[1]);
   } catch (const Exception& e) {
     std::fprintf(stderr, "testcard: %s\n", e.Message().c_str());
