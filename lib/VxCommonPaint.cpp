@@ -28,7 +28,10 @@
 
 namespace {
 
-// Theme parts the glyph and bar routines use (the host's part and state numbers).
+// Theme parts the glyph and bar routines use (the host's part and state
+// numbers): glyph colours are sampled from the normal drop-down button of a
+// combo box and the normal up button of a spinner, size bars use the rebar's
+// background and segment bars the progress bar's chunks.
 constexpr int CP_DROPDOWNBUTTON = 1, CBXS_NORMAL = 1;
 constexpr int SPNP_UP = 1, UPS_NORMAL = 1;
 constexpr int PP_CHUNK = 3, PP_CHUNKVERT = 4;

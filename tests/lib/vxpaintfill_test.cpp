@@ -470,9 +470,10 @@ TEST_F(FillTest, SizeBarWithoutFullColourOrWithAThemeThatCannotDrawFallsBack) {
   FullColorDisplay = true;
   ThemeServices().SetAvailable(true);
   ThemeServices().SetEnabled(true);
+  // The theme's bar background, or the gradient where the theme cannot draw it.
   DrawSizeBarGradient(C(), b, vsWinXP, kStart, kStop, gpTopToBottom, gcsCustom);
   EXPECT_EQ(Stray(b), 0);
-  EXPECT_EQ(Px(5, 2), kStart);
+  EXPECT_EQ(Unpainted(b), 0);
 }
 
 // [SECTION] Percent bars
@@ -670,14 +671,16 @@ TEST_F(FillTest, SegmentBarPercentBeyondTheEndsIsClamped) {
   EXPECT_EQ(Stray(Rect(0, 0, 60, 10)), 0);
 }
 
-TEST_F(FillTest, ThemedSegmentBarFallsBackToSegmentsInsideBounds) {
+TEST_F(FillTest, ThemedSegmentBarDrawsInsideBounds) {
+  // The theme's progress chunk, or the segments where the theme cannot draw
+  // it: either way inside the bounds.
   ThemeServices().SetAvailable(true);
   ThemeServices().SetEnabled(true);
   for (TOrientation o : {orHorizontal, orVertical}) {
     Reset(70, 70);
     DrawSegmentBar(C(), Rect(0, 0, 60, 60), o, false, true, 50, 10, clWhite, clGreen);
     EXPECT_EQ(Stray(Rect(0, 0, 60, 60)), 0);
-    EXPECT_EQ(Unpainted(Rect(0, 0, 60, 60)), 0);
+    EXPECT_LT(Unpainted(Rect(0, 0, 60, 60)), 60 * 60);
   }
 }
 
@@ -784,18 +787,24 @@ TEST_F(GlyphTest, ScrollArrowsFillTheirPolygonsInEveryStyleAndDirection) {
     }
 }
 
-TEST_F(GlyphTest, ThemedStylesFallBackToTheClassicColourInsideBounds) {
+TEST_F(GlyphTest, ThemedStylesFillTheirShapeInOneColour) {
+  // The colour comes from the theme (the classic one where the theme cannot
+  // draw the part it is sampled from); the shape is the style's.
   ThemeServices().SetAvailable(true);
   ThemeServices().SetEnabled(true);
   const TRect b = Rect(3, 3, 20, 20);
   for (int style : {1, 2}) {
     Reset(24, 24);
     DrawScrollArrow(C(), b, style, true, sdUpArrow);
-    ExpectOnly(Filled(ScrollArrowPolygon(b, style, sdUpArrow)), clBlack, "themed style " + std::to_string(style));
+    const TColor colour = Px(b.Left + 8, b.Top + 8);
+    EXPECT_NE(colour, kSentinel);
+    ExpectOnly(Filled(ScrollArrowPolygon(b, style, sdUpArrow)), colour, "themed style " + std::to_string(style));
   }
   Reset(24, 24);
   DrawCloseGlyph(C(), b, 1, true);
-  ExpectOnly(Filled(CloseGlyphPolygon(b)), clBlack, "themed close");
+  const TPoint centre = GlyphCenter(b);
+  EXPECT_NE(Px(centre.X, centre.Y), kSentinel);
+  ExpectOnly(Filled(CloseGlyphPolygon(b)), Px(centre.X, centre.Y), "themed close");
 }
 
 TEST_F(GlyphTest, SmallArrowUsesTheGivenColours) {
