@@ -8,7 +8,8 @@
 // [SECTION] Blink clock
 // [SECTION] Version tests, text, screen geometry and small routines
 // The border, bevel, gradient, bar and glyph painting routines of the unit
-// are declared in VxCommonPaint.h, included at the end.
+// are declared in VxCommonPaint.h, the settings store and the custom colours
+// in VxCommonSettings.h; both are included at the end.
 #pragma once
 
 #include <cstdint>
@@ -257,3 +258,4 @@ int AverageCharWidth(const TFont& font);
 std::unique_ptr<TFont> CreateRotatedFont(const TFont& font, int angle);
 
 #include "lib/VxCommonPaint.h"
+#include "lib/VxCommonSettings.h"
