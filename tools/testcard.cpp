@@ -11,6 +11,7 @@
 #include "host/core/sysutils.h"
 #include "host/gfx/graphics.h"
 #include "host/gfx/text.h"
+#include "host/ui/themes.h"
 #include "lib/VxCommonPaint.h"
 
 namespace {
@@ -435,6 +436,95 @@ void DrawCommonPainting(TCanvas& c, int x0, int y0) {
   SetSysColorPalette(savedPalette);
 }
 
+// The theme renderer's parts in all their states, one block per colour
+// variant (each from a renderer of its own, whatever the desktop's setting).
+void DrawThemedElements(TCanvas& c, int x0, int y0) {
+  using namespace ThemeParts;
+  Caption(c, x0, y0, "Themed elements in the blue, olive and silver variants");
+  ResetTools(c);
+  const TThemeColorVariant variants[] = {tcvBlue, tcvOlive, tcvSilver};
+  for (int v = 0; v < 3; ++v) {
+    TThemeServices t;
+    t.SetAvailable(true);
+    t.SetColorVariant(variants[v]);
+    auto part = [&](const char* element, int p, int state, const TRect& r) { t.DrawElement(c, {element, p, state}, r); };
+    auto text = [&](const char* element, int p, int state, const char* s, const TRect& r, unsigned flags) {
+      t.DrawThemedText(c, {element, p, state}, s, r, flags | DT_SINGLELINE | DT_VCENTER);
+    };
+    c.Font().SetName("Verdana");
+    c.Font().SetHeight(-11);
+    const int y = y0 + 18 + v * 158;
+    // Push buttons and text-entry frames.
+    for (int s = PBS_NORMAL; s <= PBS_DEFAULTED; ++s) {
+      const TRect r = Bounds(x0 + (s - 1) * 48, y, 44, 22);
+      part("BUTTON", BP_PUSHBUTTON, s, r);
+      text("BUTTON", BP_PUSHBUTTON, s, "OK", r, DT_CENTER);
+    }
+    for (int s = ETS_NORMAL; s <= ETS_READONLY; ++s) {
+      const TRect r = Bounds(x0 + 244 + (s - 1) * 36, y, 32, 22);
+      part("EDIT", EP_EDITTEXT, s, r);
+      text("EDIT", EP_EDITTEXT, s, "ab", InflateRect(r, -3, 0), DT_LEFT);
+    }
+    // Check boxes, radio buttons, group boxes.
+    int x = x0;
+    for (int s = CBS_UNCHECKEDNORMAL; s <= CBS_MIXEDDISABLED; ++s, x += 16)
+      part("BUTTON", BP_CHECKBOX, s, Bounds(x, y + 30, 13, 13));
+    for (int s = RBS_UNCHECKEDNORMAL; s <= RBS_CHECKEDDISABLED; ++s, x += 16)
+      part("BUTTON", BP_RADIOBUTTON, s, Bounds(x, y + 30, 13, 13));
+    for (int s = GBS_NORMAL; s <= GBS_DISABLED; ++s, x += 54) {
+      part("BUTTON", BP_GROUPBOX, s, Bounds(x + 4, y + 26, 50, 22));
+      text("BUTTON", BP_GROUPBOX, s, "Group", Bounds(x + 9, y + 26, 44, 22), DT_LEFT);
+    }
+    // Combo-box buttons, spin buttons in four directions, rebar chevrons.
+    x = x0;
+    for (int s = CBXS_NORMAL; s <= CBXS_DISABLED; ++s, x += 19)
+      part("COMBOBOX", CP_DROPDOWNBUTTON, s, Bounds(x, y + 52, 17, 21));
+    for (int p = SPNP_UP; p <= SPNP_DOWNHORZ; ++p)
+      for (int s = UPS_NORMAL; s <= UPS_DISABLED; ++s, x += 16) part("SPIN", p, s, Bounds(x + 2, y + 55, 15, 15));
+    for (int s = CHEVS_NORMAL; s <= CHEVS_PRESSED; ++s, x += 15) part("REBAR", RP_CHEVRON, s, Bounds(x + 6, y + 52, 14, 21));
+    for (int s = CHEVS_NORMAL; s <= CHEVS_PRESSED; ++s, x += 22)
+      part("REBAR", RP_CHEVRONVERT, s, Bounds(x + 10, y + 56, 21, 14));
+    // Scroll arrows, size boxes and a progress bar.
+    for (int s = ABS_UPNORMAL; s <= ABS_RIGHTDISABLED; ++s)
+      part("SCROLLBAR", SBP_ARROWBTN, s, Bounds(x0 + (s - 1) * 18, y + 80, 17, 17));
+    part("SCROLLBAR", SBP_SIZEBOX, SZB_RIGHTALIGN, Bounds(x0 + 292, y + 80, 17, 17));
+    part("SCROLLBAR", SBP_SIZEBOX, SZB_LEFTALIGN, Bounds(x0 + 311, y + 80, 17, 17));
+    part("PROGRESS", PP_BAR, 1, Bounds(x0 + 334, y + 81, 124, 15));
+    part("PROGRESS", PP_CHUNK, 1, Bounds(x0 + 335, y + 82, 80, 13));
+    // Horizontal scroll bars per thumb state, a rebar band with toolbar buttons.
+    for (int s = SCRBS_NORMAL; s <= SCRBS_DISABLED; ++s) {
+      x = x0 + (s - 1) * 50;
+      part("SCROLLBAR", SBP_LOWERTRACKHORZ, s, Bounds(x, y + 106, 10, 17));
+      part("SCROLLBAR", SBP_THUMBBTNHORZ, s, Bounds(x + 10, y + 106, 26, 17));
+      part("SCROLLBAR", SBP_GRIPPERHORZ, s, Bounds(x + 10, y + 106, 26, 17));
+      part("SCROLLBAR", SBP_UPPERTRACKHORZ, s, Bounds(x + 36, y + 106, 10, 17));
+    }
+    x = x0 + 204;
+    part("REBAR", RP_BAND, 1, Bounds(x, y + 102, 256, 26));
+    part("REBAR", RP_GRIPPER, 1, Bounds(x + 2, y + 104, 5, 22));
+    x += 10;
+    for (int s = TS_NORMAL; s <= TS_HOTCHECKED; ++s, x += 24) part("TOOLBAR", TP_BUTTON, s, Bounds(x, y + 104, 22, 22));
+    part("TOOLBAR", TP_SEPARATOR, 1, Bounds(x, y + 104, 6, 22));
+    x += 8;
+    for (int s = TS_NORMAL; s <= TS_PRESSED; ++s, x += 32)
+      part("TOOLBAR", TP_DROPDOWNBUTTON, s, Bounds(x, y + 104, 31, 22));
+    // A status bar with panes, split toolbar buttons.
+    part("STATUS", SP_BACKGROUND, 0, Bounds(x0, y + 132, 196, 22));
+    part("STATUS", SP_PANE, 1, Bounds(x0, y + 134, 80, 20));
+    part("STATUS", SP_PANE, 1, Bounds(x0 + 80, y + 134, 60, 20));
+    part("STATUS", SP_GRIPPERPANE, 1, Bounds(x0 + 140, y + 134, 56, 20));
+    part("STATUS", SP_GRIPPER, 1, Bounds(x0 + 184, y + 142, 12, 12));
+    text("STATUS", SP_PANE, 1, "Ready", Bounds(x0 + 4, y + 134, 74, 20), DT_LEFT);
+    x = x0 + 204;
+    for (int s = TS_NORMAL; s <= TS_HOTCHECKED; ++s, x += 37) {
+      part("TOOLBAR", TP_SPLITBUTTON, s, Bounds(x, y + 132, 22, 22));
+      part("TOOLBAR", TP_SPLITBUTTONDROPDOWN, s, Bounds(x + 22, y + 132, 13, 22));
+    }
+    part("TOOLBAR", TP_SEPARATORVERT, 1, Bounds(x, y + 140, 30, 6));
+  }
+  ResetTools(c);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -455,6 +545,7 @@ int main(int argc, char** argv) {
     DrawTextSamples(c, 10, 340);
     DrawTextLayout(c, 10, 640);
     DrawCommonPainting(c, 10, 730);
+    DrawThemedElements(c, 800, 230);
     card.SaveToFile(argv[1]);
   } catch (const Exception& e) {
     std::fprintf(stderr, "testcard: %s\n", e.Message().c_str());
