@@ -1,0 +1,903 @@
+// The X11 backend against a real X server: a private Xvfb started for the
+// run when no DISPLAY is set. Input is injected through the XTEST extension
+// on a second connection (the "probe"), which also reads back what the
+// server holds: window attributes, properties, shapes, pixels.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <deque>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/gfx/graphics.h"
+#include "host/ui/wndstate.h"
+#include "host/ui/x11backend.h"
+#include "host/ui/x11internal.h"
+
+#include <X11/extensions/XTest.h>
+
+namespace {
+
+bool gOwnServer = false;    // the tests started the server (and may change its root properties)
+bool gServerReady = false;
+
+// [SECTION] The private server
+
+class TXvfbEnvironment : public ::testing::Environment {
+public:
+  void SetUp() override {
+    const char* display = std::getenv("DISPLAY");
+    if (display && *display) {
+      gServerReady = true;
+      return;
+    }
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    FPid = fork();
+    if (FPid == 0) {
+      close(fds[0]);
+      const int devNull = open("/dev/null", O_RDWR);
+      if (devNull >= 0) {
+        dup2(devNull, 0);
+        dup2(devNull, 1);
+        dup2(devNull, 2);
+      }
+      // The server picks a free display number and writes it to the pipe once
+      // it accepts connections; it must not reset whenever the tests' last
+      // connection closes (new connections fail while it does).
+      const std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp",
+             "-noreset", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    if (FPid < 0) {
+      close(fds[0]);
+      return;
+    }
+    std::string number;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+      pollfd p{fds[0], POLLIN, 0};
+      if (poll(&p, 1, 100) <= 0) continue;
+      char c = 0;
+      if (read(fds[0], &c, 1) != 1) break;  // the server ended
+      if (c == '\n') break;
+      number += c;
+    }
+    close(fds[0]);
+    if (number.empty()) return;
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+    gOwnServer = true;
+    gServerReady = true;
+  }
+
+  void TearDown() override {
+    if (FPid <= 0) return;
+    kill(FPid, SIGTERM);
+    int status = 0;
+    waitpid(FPid, &status, 0);
+    FPid = -1;
+  }
+
+private:
+  pid_t FPid = -1;
+};
+
+[[maybe_unused]] ::testing::Environment* const gEnvironment =
+    ::testing::AddGlobalTestEnvironment(new TXvfbEnvironment);
+
+uint64_t NowMs() {
+  return uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
+                      std::chrono::steady_clock::now().time_since_epoch())
+                      .count());
+}
+
+// [SECTION] A target that records and paints
+
+struct TRec : public IWindowTarget {
+  std::vector<TMessage> Log;
+  std::function<void(TCanvas&, const TRect&)> Paint;
+  std::function<bool(HWND, TMessage&)> Handler;
+  int Paints = 0;
+
+  void WindowMessage(HWND hwnd, TMessage& m) override {
+    Log.push_back(m);
+    if (Handler && Handler(hwnd, m)) return;
+    if (m.Msg == WM_PAINT && Paint) {
+      TPaintStruct ps;
+      HDC dc = BeginPaint(hwnd, ps);
+      ++Paints;
+      TRect client;
+      GetClientRect(hwnd, client);
+      Paint(*dc, client);
+      EndPaint(hwnd, ps);
+      return;
+    }
+    DefWindowProc(hwnd, m);
+  }
+
+  std::vector<TMessage> Of(UINT msg) const {
+    std::vector<TMessage> out;
+    for (const TMessage& m : Log) {
+      if (m.Msg == msg) out.push_back(m);
+    }
+    return out;
+  }
+  size_t Count(UINT msg) const { return Of(msg).size(); }
+};
+
+// [SECTION] The fixture
+
+class X11Test : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (!gServerReady) GTEST_SKIP() << "no X server (Xvfb missing and DISPLAY unset)";
+    FBackend = TX11Backend::Open(Options());
+    ASSERT_TRUE(FBackend) << "cannot open the display";
+    SetBackend(FBackend.get());
+    Probe = XOpenDisplay(nullptr);
+    ASSERT_NE(Probe, nullptr);
+    int ev = 0, err = 0, major = 0, minor = 0;
+    ASSERT_TRUE(XTestQueryExtension(Probe, &ev, &err, &major, &minor)) << "the server has no XTEST";
+    Root = DefaultRootWindow(Probe);
+  }
+
+  void TearDown() override {
+    FBackend.reset();  // destroys every window and uninstalls itself
+    if (Probe) {
+      // Leave no key or button pressed for the next test.
+      XTestFakeButtonEvent(Probe, 1, False, CurrentTime);
+      XSync(Probe, False);
+      XCloseDisplay(Probe);
+    }
+  }
+
+  virtual TX11Options Options() { return {}; }
+
+  TX11Backend& X() { return *FBackend; }
+
+  TRec& NewTarget() {
+    FTargets.emplace_back();
+    return FTargets.back();
+  }
+
+  HWND MakeTop(TRec& rec, const TRect& r, DWORD style = WS_OVERLAPPEDWINDOW, DWORD exStyle = 0, HWND owner = nullptr,
+               const std::string& caption = "Form") {
+    TCreateInfo ci;
+    ci.ClassName = "X11Test";
+    ci.Caption = caption;
+    ci.Style = style | WS_VISIBLE;
+    ci.ExStyle = exStyle;
+    ci.X = r.Left;
+    ci.Y = r.Top;
+    ci.Width = r.Width();
+    ci.Height = r.Height();
+    ci.Parent = owner;
+    ci.Background = clWhite;
+    ci.Target = &rec;
+    return CreateWindowEx(ci);
+  }
+
+  static Window NativeOf(HWND hwnd) { return Window(wm::Root(hwnd)->Native); }
+
+  // Runs the message loop until done() holds or the time is up.
+  bool PumpUntil(const std::function<bool()>& done, int ms = 3000) {
+    const uint64_t end = NowMs() + uint64_t(ms);
+    for (;;) {
+      ProcessPendingMessages();
+      if (done()) return true;
+      if (NowMs() >= end) return false;
+      XSync(Probe, False);
+      Backend().WaitForEvents(10);
+    }
+  }
+
+  bool Viewable(Window w) {
+    XWindowAttributes a{};
+    return XGetWindowAttributes(Probe, w, &a) && a.map_state == IsViewable;
+  }
+
+  Window FocusedWindow() {
+    Window w = 0;
+    int revert = 0;
+    XGetInputFocus(Probe, &w, &revert);
+    return w;
+  }
+
+  // A form shown, focused and painted.
+  HWND ShownForm(TRec& rec, const TRect& r, DWORD style = WS_OVERLAPPEDWINDOW) {
+    HWND h = MakeTop(rec, r, style);
+    EXPECT_TRUE(PumpUntil([&] { return Viewable(NativeOf(h)) && FocusedWindow() == NativeOf(h); }));
+    return h;
+  }
+
+  std::vector<Atom> AtomsOf(Window w, const char* property) {
+    std::vector<Atom> out;
+    Atom type = 0;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(Probe, w, XInternAtom(Probe, property, False), 0, 64, False, XA_ATOM, &type, &format, &n,
+                           &after, &data) == Success &&
+        data && format == 32) {
+      const long* v = reinterpret_cast<const long*>(data);
+      for (unsigned long i = 0; i < n; ++i) out.push_back(Atom(v[i]));
+    }
+    if (data) XFree(data);
+    return out;
+  }
+
+  std::vector<long> LongsOf(Window w, const char* property, Atom type) {
+    std::vector<long> out;
+    Atom actual = 0;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(Probe, w, XInternAtom(Probe, property, False), 0, 64, False, type, &actual, &format, &n,
+                           &after, &data) == Success &&
+        data && format == 32) {
+      const long* v = reinterpret_cast<const long*>(data);
+      out.assign(v, v + n);
+    }
+    if (data) XFree(data);
+    return out;
+  }
+
+  std::string Utf8Of(Window w, const char* property) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string out;
+    if (XGetWindowProperty(Probe, w, XInternAtom(Probe, property, False), 0, 1024, False,
+                           XInternAtom(Probe, "UTF8_STRING", False), &type, &format, &n, &after, &data) == Success &&
+        data)
+      out.assign(reinterpret_cast<const char*>(data), n);
+    if (data) XFree(data);
+    return out;
+  }
+
+  Atom AtomNamed(const char* name) { return XInternAtom(Probe, name, False); }
+
+  bool Has(const std::vector<Atom>& list, const char* name) {
+    return std::find(list.begin(), list.end(), AtomNamed(name)) != list.end();
+  }
+
+  // The window's pixels as the server has them (0x00RRGGBB).
+  TSurface ServerPixels(Window w) {
+    XWindowAttributes a{};
+    XGetWindowAttributes(Probe, w, &a);
+    TSurface s(a.width, a.height, 0);
+    XImage* img = XGetImage(Probe, w, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
+    if (!img) return TSurface();
+    for (int y = 0; y < a.height; ++y) {
+      for (int x = 0; x < a.width; ++x) s.SetPixel(x, y, uint32_t(XGetPixel(img, x, y) & 0xFFFFFF));
+    }
+    XDestroyImage(img);
+    return s;
+  }
+
+  static bool SamePixels(const TSurface& a, const TSurface& b) {
+    if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+    for (int y = 0; y < a.Height(); ++y) {
+      for (int x = 0; x < a.Width(); ++x) {
+        if (a.Row(y)[x] != b.Row(y)[x]) return false;
+      }
+    }
+    return true;
+  }
+
+  TPoint ScreenOf(HWND hwnd, TPoint client) {
+    ClientToScreen(hwnd, client);
+    return client;
+  }
+
+  // ---- XTEST input
+  void MoveTo(TPoint screen) {
+    XTestFakeMotionEvent(Probe, -1, screen.X, screen.Y, CurrentTime);
+    XFlush(Probe);
+  }
+  void Button(unsigned button, bool down) {
+    XTestFakeButtonEvent(Probe, button, down ? True : False, CurrentTime);
+    XFlush(Probe);
+  }
+  void Key(KeySym sym, bool down) {
+    const KeyCode code = XKeysymToKeycode(Probe, sym);
+    ASSERT_NE(code, 0) << "no key for symbol " << sym;
+    XTestFakeKeyEvent(Probe, code, down ? True : False, CurrentTime);
+    XFlush(Probe);
+  }
+  void Tap(KeySym sym) {
+    Key(sym, true);
+    Key(sym, false);
+  }
+
+  Display* Probe = nullptr;
+  Window Root = 0;
+
+private:
+  std::unique_ptr<TX11Backend> FBackend;
+  std::deque<TRec> FTargets;
+};
+
+// [SECTION] Key symbols (no server needed)
+
+TEST(X11Keys, SymbolsMapToVirtualKeys) {
+  struct TCase {
+    KeySym Sym;
+    unsigned Code;
+    int Vk;
+  };
+  const TCase cases[] = {
+      {XK_a, 38, 'A'}, {XK_A, 38, 'A'}, {XK_z, 52, 'Z'}, {XK_1, 10, '1'}, {XK_0, 19, '0'},
+      {XK_F1, 67, VK_F1}, {XK_F12, 96, VK_F12}, {XK_F24, 0, VK_F24},
+      {XK_Left, 113, VK_LEFT}, {XK_Up, 111, VK_UP}, {XK_Right, 114, VK_RIGHT}, {XK_Down, 116, VK_DOWN},
+      {XK_Home, 110, VK_HOME}, {XK_End, 115, VK_END}, {XK_Prior, 112, VK_PRIOR}, {XK_Next, 117, VK_NEXT},
+      {XK_Insert, 118, VK_INSERT}, {XK_Delete, 119, VK_DELETE}, {XK_BackSpace, 22, VK_BACK},
+      {XK_Tab, 23, VK_TAB}, {XK_ISO_Left_Tab, 23, VK_TAB}, {XK_Return, 36, VK_RETURN},
+      {XK_Escape, 9, VK_ESCAPE}, {XK_space, 65, VK_SPACE},
+      {XK_Shift_L, 50, VK_LSHIFT}, {XK_Shift_R, 62, VK_RSHIFT}, {XK_Control_L, 37, VK_LCONTROL},
+      {XK_Control_R, 105, VK_RCONTROL}, {XK_Alt_L, 64, VK_LMENU}, {XK_Alt_R, 108, VK_RMENU},
+      {XK_ISO_Level3_Shift, 108, VK_RMENU}, {XK_Super_L, 133, VK_LWIN}, {XK_Menu, 135, VK_APPS},
+      {XK_Caps_Lock, 66, VK_CAPITAL}, {XK_Num_Lock, 77, VK_NUMLOCK}, {XK_Scroll_Lock, 78, VK_SCROLL},
+      {XK_Print, 107, VK_SNAPSHOT}, {XK_Pause, 127, VK_PAUSE},
+      // The keypad: digits with Num Lock, navigation without.
+      {XK_KP_7, 79, VK_NUMPAD7}, {XK_KP_Home, 79, VK_HOME}, {XK_KP_0, 90, VK_NUMPAD0}, {XK_KP_Insert, 90, VK_INSERT},
+      {XK_KP_Decimal, 91, VK_DECIMAL}, {XK_KP_Delete, 91, VK_DELETE}, {XK_KP_Begin, 84, VK_CLEAR},
+      {XK_KP_Enter, 104, VK_RETURN}, {XK_KP_Add, 86, VK_ADD}, {XK_KP_Subtract, 82, VK_SUBTRACT},
+      {XK_KP_Multiply, 63, VK_MULTIPLY}, {XK_KP_Divide, 106, VK_DIVIDE},
+      // Punctuation by the US meaning of the unshifted symbol.
+      {XK_semicolon, 47, VK_OEM_1}, {XK_equal, 21, VK_OEM_PLUS}, {XK_comma, 59, VK_OEM_COMMA},
+      {XK_minus, 20, VK_OEM_MINUS}, {XK_period, 60, VK_OEM_PERIOD}, {XK_slash, 61, VK_OEM_2},
+      {XK_grave, 49, VK_OEM_3}, {XK_bracketleft, 34, VK_OEM_4}, {XK_backslash, 51, VK_OEM_5},
+      {XK_bracketright, 35, VK_OEM_6}, {XK_apostrophe, 48, VK_OEM_7},
+      // A German layout's minus sits where US has the slash: the symbol wins.
+      {XK_minus, 61, VK_OEM_MINUS},
+      // Symbols without a Latin meaning fall back to the US position.
+      {XK_Cyrillic_ef, 38, 'A'}, {XK_Cyrillic_ya, 52, 'Z'}, {XK_dead_acute, 48, VK_OEM_7},
+      {XK_adiaeresis, 48, VK_OEM_7}, {XK_ampersand, 10, '1'}, {XK_less, 94, VK_OEM_102},
+      {NoSymbol, 200, 0}, {XK_VoidSymbol, 0, 0},
+  };
+  for (const TCase& c : cases) {
+    EXPECT_EQ(x11::KeySymToVk(c.Sym, c.Code), c.Vk) << "symbol 0x" << std::hex << c.Sym << std::dec << " code "
+                                                   << c.Code;
+  }
+}
+
+TEST(X11Keys, SymbolsTypeText) {
+  EXPECT_EQ(x11::KeySymToUtf8(XK_a), "a");
+  EXPECT_EQ(x11::KeySymToUtf8(XK_A), "A");
+  EXPECT_EQ(x11::KeySymToUtf8(XK_eacute), "\xC3\xA9");
+  EXPECT_EQ(x11::KeySymToUtf8(0x10020AC), "\xE2\x82\xAC");  // a Unicode key symbol
+  EXPECT_EQ(x11::KeySymToUtf8(0x1F600 | 0x1000000), "\xF0\x9F\x98\x80");
+  EXPECT_EQ(x11::KeySymToUtf8(XK_KP_5), "5");
+  EXPECT_EQ(x11::KeySymToUtf8(XK_KP_Decimal), ".");
+  EXPECT_EQ(x11::KeySymToUtf8(XK_F1), "");
+  EXPECT_EQ(x11::KeySymToUtf8(XK_Shift_L), "");
+}
+
+TEST(X11Keys, CursorIdsHaveShapes) {
+  EXPECT_EQ(x11::CursorShapeOf(IDC_ARROW), x11::CursorShapeOf(0));
+  EXPECT_NE(x11::CursorShapeOf(IDC_IBEAM), x11::CursorShapeOf(IDC_ARROW));
+  EXPECT_NE(x11::CursorShapeOf(IDC_SIZEWE), x11::CursorShapeOf(IDC_SIZENS));
+  EXPECT_NE(x11::CursorShapeOf(IDC_SIZENWSE), x11::CursorShapeOf(IDC_SIZENESW));
+  EXPECT_NE(x11::CursorShapeOf(IDC_HAND), x11::CursorShapeOf(IDC_ARROW));
+  EXPECT_NE(x11::CursorShapeOf(IDC_NO), x11::CursorShapeOf(IDC_ARROW));
+  EXPECT_EQ(x11::CursorShapeOf(123456), x11::CursorShapeOf(IDC_ARROW));
+}
+
+// [SECTION] Windows
+
+TEST_F(X11Test, FormMapsWithItsTitleAndBounds) {
+  TRec& rec = NewTarget();
+  const std::string title = "Gr\xC3\xBC\xC3\x9F" "e \xE2\x9C\x93";
+  HWND form = MakeTop(rec, {120, 90, 420, 290}, WS_OVERLAPPEDWINDOW, 0, nullptr, title);
+  const Window w = NativeOf(form);
+  ASSERT_NE(w, 0u);
+  ASSERT_TRUE(PumpUntil([&] { return Viewable(w); }));
+  XWindowAttributes a{};
+  XGetWindowAttributes(Probe, w, &a);
+  EXPECT_FALSE(a.override_redirect);
+  EXPECT_EQ(a.width, 300);
+  EXPECT_EQ(a.height, 200);
+  int x = 0, y = 0;
+  Window child = 0;
+  XTranslateCoordinates(Probe, w, Root, 0, 0, &x, &y, &child);
+  EXPECT_EQ(x, 120);
+  EXPECT_EQ(y, 90);
+  EXPECT_EQ(Utf8Of(w, "_NET_WM_NAME"), title);
+  Atom* protocols = nullptr;
+  int count = 0;
+  ASSERT_TRUE(XGetWMProtocols(Probe, w, &protocols, &count));
+  std::vector<Atom> list(protocols, protocols + count);
+  XFree(protocols);
+  EXPECT_TRUE(Has(list, "WM_DELETE_WINDOW"));
+  EXPECT_TRUE(Has(AtomsOf(w, "_NET_WM_WINDOW_TYPE"), "_NET_WM_WINDOW_TYPE_NORMAL"));
+  XSizeHints hints{};
+  long supplied = 0;
+  ASSERT_TRUE(XGetWMNormalHints(Probe, w, &hints, &supplied));
+  EXPECT_EQ(hints.win_gravity, StaticGravity);
+  EXPECT_FALSE(hints.flags & PMaxSize) << "a sizeable form has no fixed size";
+
+  SetWindowText(form, "Renamed");
+  EXPECT_TRUE(PumpUntil([&] { return Utf8Of(w, "_NET_WM_NAME") == "Renamed"; }));
+}
+
+TEST_F(X11Test, KindsOwnersAndBordersBecomeHints) {
+  TRec& ownerRec = NewTarget();
+  HWND owner = MakeTop(ownerRec, {40, 40, 340, 240});
+  TRec& dlgRec = NewTarget();
+  HWND dialog =
+      MakeTop(dlgRec, {400, 40, 600, 160}, WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_DLGMODALFRAME, owner, "Dialog");
+  TRec& toolRec = NewTarget();
+  HWND tool = MakeTop(toolRec, {400, 200, 550, 300}, WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, WS_EX_TOOLWINDOW,
+                      owner, "Tool");
+  TRec& bareRec = NewTarget();
+  HWND bare = MakeTop(bareRec, {40, 400, 240, 500}, WS_POPUP, 0, nullptr, "Borderless");
+  TRec& topRec = NewTarget();
+  HWND top = MakeTop(topRec, {700, 400, 900, 500}, WS_OVERLAPPEDWINDOW, WS_EX_TOPMOST, nullptr, "On top");
+  ASSERT_TRUE(PumpUntil([&] {
+    return Viewable(NativeOf(dialog)) && Viewable(NativeOf(tool)) && Viewable(NativeOf(bare)) &&
+           Viewable(NativeOf(top));
+  }));
+
+  const Window d = NativeOf(dialog);
+  EXPECT_TRUE(Has(AtomsOf(d, "_NET_WM_WINDOW_TYPE"), "_NET_WM_WINDOW_TYPE_DIALOG"));
+  Window transientFor = 0;
+  ASSERT_TRUE(XGetTransientForHint(Probe, d, &transientFor));
+  EXPECT_EQ(transientFor, NativeOf(owner));
+  // A dialog frame cannot be resized: min = max = its size.
+  XSizeHints hints{};
+  long supplied = 0;
+  ASSERT_TRUE(XGetWMNormalHints(Probe, d, &hints, &supplied));
+  ASSERT_TRUE((hints.flags & PMinSize) && (hints.flags & PMaxSize));
+  EXPECT_EQ(hints.min_width, 200);
+  EXPECT_EQ(hints.max_width, 200);
+  EXPECT_EQ(hints.min_height, 120);
+  EXPECT_EQ(hints.max_height, 120);
+  const std::vector<long> dialogMotif = LongsOf(d, "_MOTIF_WM_HINTS", AtomNamed("_MOTIF_WM_HINTS"));
+  ASSERT_EQ(dialogMotif.size(), 5u);
+  EXPECT_FALSE(dialogMotif[1] & 2) << "no resize function";
+
+  const Window t = NativeOf(tool);
+  EXPECT_TRUE(Has(AtomsOf(t, "_NET_WM_WINDOW_TYPE"), "_NET_WM_WINDOW_TYPE_UTILITY"));
+  EXPECT_TRUE(XGetTransientForHint(Probe, t, &transientFor));
+
+  // A borderless form stays managed but has no decorations.
+  const Window b = NativeOf(bare);
+  XWindowAttributes a{};
+  XGetWindowAttributes(Probe, b, &a);
+  EXPECT_FALSE(a.override_redirect);
+  const std::vector<long> motif = LongsOf(b, "_MOTIF_WM_HINTS", AtomNamed("_MOTIF_WM_HINTS"));
+  ASSERT_EQ(motif.size(), 5u);
+  EXPECT_TRUE(motif[0] & 2) << "decorations given";
+  EXPECT_EQ(motif[2], 0) << "and none of them";
+
+  EXPECT_TRUE(Has(AtomsOf(NativeOf(top), "_NET_WM_STATE"), "_NET_WM_STATE_ABOVE"));
+  X().SetNativeWindowTopMost(NativeOf(top), false);
+  X().Sync();
+  EXPECT_FALSE(Has(AtomsOf(NativeOf(top), "_NET_WM_STATE"), "_NET_WM_STATE_ABOVE"));
+}
+
+TEST_F(X11Test, MovesGoBothWays) {
+  TRec& rec = NewTarget();
+  HWND form = MakeTop(rec, {100, 100, 300, 250});
+  const Window w = NativeOf(form);
+  ASSERT_TRUE(PumpUntil([&] { return Viewable(w); }));
+
+  // The program moves it: the server follows.
+  SetWindowPos(form, nullptr, 150, 120, 260, 180, SWP_NOZORDER | SWP_NOACTIVATE);
+  ASSERT_TRUE(PumpUntil([&] {
+    XWindowAttributes a{};
+    XGetWindowAttributes(Probe, w, &a);
+    return a.x == 150 && a.y == 120 && a.width == 260 && a.height == 180;
+  }));
+  // Someone else moves it (as a window manager would): the window manager's record follows.
+  XMoveResizeWindow(Probe, w, 200, 210, 310, 190);
+  XSync(Probe, False);
+  ASSERT_TRUE(PumpUntil([&] {
+    TRect r;
+    GetWindowRect(form, r);
+    return r == TRect{200, 210, 510, 400};
+  }));
+  EXPECT_GE(rec.Count(WM_SIZE), 1u);
+  EXPECT_EQ(X().NormalBounds(w), (TRect{200, 210, 510, 400}));
+}
+
+TEST_F(X11Test, MaximizeWithoutAWindowManagerSetsTheStateProperty) {
+  TRec& rec = NewTarget();
+  HWND form = MakeTop(rec, {100, 100, 300, 250});
+  const Window w = NativeOf(form);
+  ASSERT_TRUE(PumpUntil([&] { return Viewable(w); }));
+  if (X().HasWindowManager()) GTEST_SKIP() << "a window manager decides on the state";
+  ShowWindow(form, SW_MAXIMIZE);
+  ProcessPendingMessages();
+  X().Sync();
+  const std::vector<Atom> state = AtomsOf(w, "_NET_WM_STATE");
+  EXPECT_TRUE(Has(state, "_NET_WM_STATE_MAXIMIZED_VERT"));
+  EXPECT_TRUE(Has(state, "_NET_WM_STATE_MAXIMIZED_HORZ"));
+  EXPECT_EQ(X().NativeState(w), TNativeWindowState::Maximized);
+  EXPECT_EQ(X().NormalBounds(w), (TRect{100, 100, 300, 250}));
+  ShowWindow(form, SW_RESTORE);
+  ProcessPendingMessages();
+  X().Sync();
+  EXPECT_FALSE(Has(AtomsOf(w, "_NET_WM_STATE"), "_NET_WM_STATE_MAXIMIZED_VERT"));
+  EXPECT_EQ(X().NativeState(w), TNativeWindowState::Normal);
+}
+
+TEST_F(X11Test, CloseButtonBecomesWmClose) {
+  TRec& rec = NewTarget();
+  HWND form = MakeTop(rec, {100, 100, 300, 250});
+  const Window w = NativeOf(form);
+  ASSERT_TRUE(PumpUntil([&] { return Viewable(w); }));
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w;
+  e.xclient.message_type = AtomNamed("WM_PROTOCOLS");
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = long(AtomNamed("WM_DELETE_WINDOW"));
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(Probe, w, False, NoEventMask, &e);
+  XSync(Probe, False);
+  ASSERT_TRUE(PumpUntil([&] { return rec.Count(WM_CLOSE) > 0; }));
+  ASSERT_FALSE(rec.Of(WM_SYSCOMMAND).empty());
+  EXPECT_EQ(rec.Of(WM_SYSCOMMAND).front().WParam & 0xFFF0, WPARAM(SC_CLOSE));
+  EXPECT_FALSE(IsWindow(form)) << "the default WM_CLOSE destroys the window";
+  XWindowAttributes a{};
+  EXPECT_FALSE(XGetWindowAttributes(Probe, w, &a)) << "and its X window";
+}
+
+TEST_F(X11Test, ShapedWindowTakesTheRegionsRectangles) {
+  TRec& rec = NewTarget();
+  HWND form = MakeTop(rec, {100, 100, 300, 250}, WS_POPUP, 0, nullptr, "Shaped");
+  const Window w = NativeOf(form);
+  ASSERT_TRUE(PumpUntil([&] { return Viewable(w); }));
+  const TRect parts[] = {{0, 0, 120, 20}, {0, 20, 30, 100}, {60, 40, 200, 60}};
+  const TRegion shape = TRegion::FromRects(parts);
+  const std::vector<TRect> expected = shape.Rects();
+  SetWindowRgn(form, &shape, true);
+  ProcessPendingMessages();
+  X().Sync();
+
+  int count = 0, ordering = 0;
+  XRectangle* rects = XShapeGetRectangles(Probe, w, ShapeBounding, &count, &ordering);
+  std::vector<TRect> got;
+  for (int i = 0; i < count; ++i)
+    got.push_back({rects[i].x, rects[i].y, rects[i].x + rects[i].width, rects[i].y + rects[i].height});
+  if (rects) XFree(rects);
+  EXPECT_EQ(got, expected);
+
+  SetWindowRgn(form, nullptr, true);
+  ProcessPendingMessages();
+  X().Sync();
+  rects = XShapeGetRectangles(Probe, w, ShapeBounding, &count, &ordering);
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(rects[0].width, 200);
+  EXPECT_EQ(rects[0].height, 150);
+  XFree(rects);
+}
+
+TEST_F(X11Test, MonitorsAndTheWorkArea) {
+  std::vector<TMonitor> list = X().Monitors();
+  ASSERT_FALSE(list.empty());
+  EXPECT_TRUE(list.front().Primary);
+  EXPECT_FALSE(list.front().Bounds.IsEmpty());
+  if (!gOwnServer) GTEST_SKIP() << "the rest changes the root window's properties";
+  EXPECT_EQ(list.front().Bounds, (TRect{0, 0, 1280, 800}));
+  EXPECT_EQ(list.front().WorkArea, list.front().Bounds) << "no work area announced";
+  const long area[4] = {0, 30, 1280, 730};
+  const Atom workArea = AtomNamed("_NET_WORKAREA");
+  XChangeProperty(Probe, Root, workArea, XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(area),
+                  4);
+  XSync(Probe, False);
+  EXPECT_TRUE(PumpUntil([&] { return X().Monitors().front().WorkArea == TRect{0, 30, 1280, 760}; }));
+  TMonitorInfo info;
+  EXPECT_TRUE(GetMonitorInfo(MonitorFromPoint({10, 10}, MONITOR_DEFAULTTONEAREST), info));
+  EXPECT_EQ(info.rcWork, (TRect{0, 30, 1280, 760}));
+  XDeleteProperty(Probe, Root, workArea);
+  XSync(Probe, False);
+  EXPECT_TRUE(PumpUntil([&] { return X().Monitors().front().WorkArea == TRect{0, 0, 1280, 800}; }));
+}
+
+// [SECTION] Pixels
+
+class X11PresentTest : public X11Test, public ::testing::WithParamInterface<bool> {
+protected:
+  TX11Options Options() override {
+    TX11Options options;
+    options.UseSharedMemory = GetParam();
+    return options;
+  }
+};
+
+TEST_P(X11PresentTest, ServerShowsThePresentedBufferAndExposeRepaintsFromIt) {
+  TX11Backend* backend = &X();
+  TRec& rec = NewTarget();
+  rec.Paint = [](TCanvas& c, const TRect& client) {
+    c.Brush().SetColor(clWhite);
+    c.FillRect(client);
+    c.Brush().SetColor(clRed);
+    c.FillRect({10, 10, 60, 40});
+    c.Brush().SetColor(TColor(0x00C08040));  // 0x4080C0 as RGB
+    c.FillRect({100, 50, 101, 120});          // a one-pixel column
+  };
+  HWND form = MakeTop(rec, {300, 200, 500, 350}, WS_POPUP, 0, nullptr, "Pixels");
+  const Window w = NativeOf(form);
+  ASSERT_TRUE(PumpUntil([&] { return Viewable(w) && rec.Paints > 0; }));
+  backend->Sync();
+
+  const TSurface presented = backend->PresentedImage(w);
+  ASSERT_EQ(presented.Width(), 200);
+  ASSERT_EQ(presented.Height(), 150);
+  EXPECT_EQ(presented.Pixel(5, 5), 0xFFFFFFu);
+  EXPECT_EQ(presented.Pixel(10, 10), 0xFF0000u);
+  EXPECT_EQ(presented.Pixel(59, 39), 0xFF0000u);
+  EXPECT_EQ(presented.Pixel(60, 40), 0xFFFFFFu);
+  EXPECT_EQ(presented.Pixel(100, 50), 0x4080C0u);
+  EXPECT_EQ(presented.Pixel(101, 50), 0xFFFFFFu);
+  if (GetParam() && gOwnServer) {
+    EXPECT_TRUE(backend->UsesSharedMemory());
+  }
+  if (!GetParam()) {
+    EXPECT_FALSE(backend->UsesSharedMemory());
+  }
+  EXPECT_TRUE(SamePixels(ServerPixels(w), presented));
+
+  // Cover the window and uncover it: the server asks for the pixels again,
+  // which come from the copy without painting.
+  const int paints = rec.Paints;
+  XSetWindowAttributes a{};
+  a.override_redirect = True;
+  a.background_pixel = BlackPixel(Probe, DefaultScreen(Probe));
+  const Window cover = XCreateWindow(Probe, Root, 280, 180, 150, 100, 0, CopyFromParent, InputOutput, CopyFromParent,
+                                     CWOverrideRedirect | CWBackPixel, &a);
+  XMapRaised(Probe, cover);
+  XSync(Probe, False);
+  XDestroyWindow(Probe, cover);
+  XSync(Probe, False);
+  if (gOwnServer) {
+    EXPECT_FALSE(SamePixels(ServerPixels(w), presented)) << "without backing store the covered pixels are lost";
+  }
+  EXPECT_TRUE(PumpUntil([&] { return SamePixels(ServerPixels(w), presented); }));
+  EXPECT_EQ(rec.Paints, paints) << "no paint code ran for the exposure";
+
+  // A partial repaint arrives as its damaged rectangle.
+  rec.Paint = [](TCanvas& c, const TRect&) {
+    c.Brush().SetColor(clBlue);
+    c.FillRect({150, 100, 200, 150});
+  };
+  const TRect dirty{150, 100, 200, 150};
+  InvalidateRect(form, &dirty, false);
+  ASSERT_TRUE(PumpUntil([&] { return backend->PresentedImage(w).Pixel(160, 110) == 0x0000FFu; }));
+  backend->Sync();
+  const TSurface after = ServerPixels(w);
+  EXPECT_EQ(after.Pixel(160, 110), 0x0000FFu);
+  EXPECT_EQ(after.Pixel(10, 10), 0xFF0000u) << "the rest stays";
+  EXPECT_TRUE(SamePixels(after, backend->PresentedImage(w)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Transfer, X11PresentTest, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? std::string("SharedMemory") : std::string("PutImage"); });
+
+// [SECTION] Input
+
+TEST_F(X11Test, ClickAndTypeReachTheTarget) {
+  TRec& rec = NewTarget();
+  HWND form = ShownForm(rec, {100, 100, 500, 400});
+  MoveTo(ScreenOf(form, {50, 60}));
+  Button(1, true);
+  Button(1, false);
+  ASSERT_TRUE(PumpUntil([&] { return rec.Count(WM_LBUTTONUP) > 0; }));
+  ASSERT_EQ(rec.Count(WM_LBUTTONDOWN), 1u);
+  EXPECT_EQ(rec.Of(WM_LBUTTONDOWN).front().LParam, MAKELPARAM(50, 60));
+  EXPECT_EQ(rec.Of(WM_LBUTTONUP).front().LParam, MAKELPARAM(50, 60));
+  EXPECT_GE(rec.Count(WM_MOUSEMOVE), 1u);
+
+  Key(XK_Shift_L, true);
+  Tap(XK_a);
+  Key(XK_Shift_L, false);
+  Tap(XK_b);
+  Tap(XK_1);
+  ASSERT_TRUE(PumpUntil([&] { return rec.Count(WM_CHAR) >= 3 && rec.Count(WM_KEYUP) >= 4; }));
+  std::string typed;
+  for (const TMessage& m : rec.Of(WM_CHAR)) typed += char(m.WParam);
+  EXPECT_EQ(typed, "Ab1");
+  std::vector<WPARAM> downs;
+  for (const TMessage& m : rec.Of(WM_KEYDOWN)) downs.push_back(m.WParam);
+  EXPECT_EQ(downs, (std::vector<WPARAM>{VK_SHIFT, 'A', 'B', '1'}));
+  EXPECT_FALSE(GetKeyState(VK_SHIFT) & 0x8000) << "shift went up again";
+}
+
+TEST_F(X11Test, KeysWithoutTextAndControlCharacters) {
+  TRec& rec = NewTarget();
+  ShownForm(rec, {100, 100, 500, 400});
+  Tap(XK_Left);
+  Tap(XK_F5);
+  Tap(XK_Return);
+  Tap(XK_Delete);
+  Key(XK_Control_L, true);
+  Tap(XK_c);
+  Key(XK_Control_L, false);
+  ASSERT_TRUE(PumpUntil([&] { return rec.Count(WM_KEYUP) >= 6; }));
+  std::vector<WPARAM> downs;
+  for (const TMessage& m : rec.Of(WM_KEYDOWN)) downs.push_back(m.WParam);
+  EXPECT_EQ(downs, (std::vector<WPARAM>{VK_LEFT, VK_F5, VK_RETURN, VK_DELETE, VK_CONTROL, 'C'}));
+  std::vector<WPARAM> chars;
+  for (const TMessage& m : rec.Of(WM_CHAR)) chars.push_back(m.WParam);
+  EXPECT_EQ(chars, (std::vector<WPARAM>{13, 3})) << "Enter and Ctrl+C type; arrows, F5 and Delete do not";
+}
+
+TEST_F(X11Test, WheelButtonsBecomeWheelMessages) {
+  TRec& rec = NewTarget();
+  HWND form = ShownForm(rec, {100, 100, 500, 400});
+  MoveTo(ScreenOf(form, {30, 30}));
+  Button(4, true);
+  Button(4, false);
+  Button(5, true);
+  Button(5, false);
+  Button(7, true);
+  Button(7, false);
+  ASSERT_TRUE(PumpUntil([&] { return rec.Count(WM_MOUSEWHEEL) >= 2 && rec.Count(WM_MOUSEHWHEEL) >= 1; }));
+  const std::vector<TMessage> wheel = rec.Of(WM_MOUSEWHEEL);
+  EXPECT_EQ(int16_t(wheel[0].WParamHi()), 120);
+  EXPECT_EQ(int16_t(wheel[1].WParamHi()), -120);
+  EXPECT_EQ(int16_t(rec.Of(WM_MOUSEHWHEEL)[0].WParamHi()), 120);
+  EXPECT_EQ(rec.Count(WM_LBUTTONDOWN) + rec.Count(WM_RBUTTONDOWN) + rec.Count(WM_MBUTTONDOWN), 0u);
+}
+
+TEST_F(X11Test, LockKeysFollowTheKeyboard) {
+  TRec& rec = NewTarget();
+  ShownForm(rec, {100, 100, 500, 400});
+  ASSERT_FALSE(X().LockKeyState(VK_CAPITAL));
+  Tap(XK_Caps_Lock);
+  ASSERT_TRUE(PumpUntil([&] { return X().LockKeyState(VK_CAPITAL) && rec.Count(WM_KEYUP) >= 1; }));
+  EXPECT_TRUE(GetKeyState(VK_CAPITAL) & 1);
+  Tap(XK_q);
+  ASSERT_TRUE(PumpUntil([&] { return rec.Count(WM_CHAR) >= 1; }));
+  EXPECT_EQ(rec.Of(WM_CHAR).front().WParam, WPARAM('Q'));
+  Tap(XK_Caps_Lock);
+  ASSERT_TRUE(PumpUntil([&] { return !X().LockKeyState(VK_CAPITAL) && rec.Count(WM_KEYUP) >= 3; }));
+  EXPECT_FALSE(GetKeyState(VK_CAPITAL) & 1);
+}
+
+TEST_F(X11Test, PopupAppearsOnTopWithoutTakingFocus) {
+  TRec& formRec = NewTarget();
+  HWND form = ShownForm(formRec, {100, 100, 500, 400});
+  TRec& popRec = NewTarget();
+  HWND popup = MakeTop(popRec, {150, 150, 300, 300}, WS_POPUP | WS_BORDER,
+                       WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, form, "Menu");
+  const Window p = NativeOf(popup);
+  ASSERT_TRUE(PumpUntil([&] { return Viewable(p); }));
+  XWindowAttributes a{};
+  XGetWindowAttributes(Probe, p, &a);
+  EXPECT_TRUE(a.override_redirect);
+  EXPECT_EQ(FocusedWindow(), NativeOf(form));
+  EXPECT_EQ(GetActiveWindow(), form);
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  ASSERT_TRUE(XQueryTree(Probe, Root, &root, &parent, &children, &count));
+  std::vector<Window> stack(children, children + count);  // bottom first
+  XFree(children);
+  const auto formAt = std::find(stack.begin(), stack.end(), NativeOf(form));
+  const auto popupAt = std::find(stack.begin(), stack.end(), p);
+  ASSERT_NE(popupAt, stack.end());
+  EXPECT_GT(popupAt, formAt) << "the popup is above the form";
+
+  // A menu grabs the pointer: a click outside it still comes to it.
+  SetCapture(popup);
+  MoveTo(ScreenOf(form, {300, 250}));
+  Button(1, true);
+  Button(1, false);
+  ASSERT_TRUE(PumpUntil([&] { return popRec.Count(WM_LBUTTONUP) > 0; }));
+  const TMessage down = popRec.Of(WM_LBUTTONDOWN).front();
+  TPoint expected{300, 250};
+  ClientToScreen(form, expected);
+  ScreenToClient(popup, expected);
+  EXPECT_EQ(int16_t(down.LParam & 0xFFFF), expected.X);
+  EXPECT_EQ(int16_t((down.LParam >> 16) & 0xFFFF), expected.Y);
+  EXPECT_EQ(formRec.Count(WM_LBUTTONDOWN), 0u);
+  ReleaseCapture();
+}
+
+TEST_F(X11Test, WakeEndsAWaitFromAnotherThread) {
+  std::atomic<bool> woke{false};
+  std::thread waker([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    woke = true;
+    Backend().Wake();
+  });
+  const uint64_t start = NowMs();
+  Backend().WaitForEvents(20000);
+  const uint64_t waited = NowMs() - start;
+  waker.join();
+  EXPECT_TRUE(woke);
+  EXPECT_LT(waited, 10000u) << "the wait ran into its timeout";
+}
+
+// [SECTION] Clipboard
+
+TEST_F(X11Test, ClipboardRoundTripsThroughTheSelection) {
+  if (gOwnServer) {
+    EXPECT_EQ(X().ClipboardText(), "") << "nobody owns it on a fresh server";
+  }
+  const std::string text = "h\xC3\xA9llo \xE2\x9C\x93 clipboard";
+  X().SetClipboardText(text);
+  EXPECT_NE(XGetSelectionOwner(Probe, AtomNamed("CLIPBOARD")), Window(None));
+  EXPECT_TRUE(X().HasClipboardText());
+  EXPECT_EQ(X().ClipboardText(), text);
+  EXPECT_EQ(GetClipboardText(), text);
+
+  // Large texts go in pieces (INCR) both ways.
+  std::string big;
+  for (int i = 0; big.size() < 700 * 1024; ++i) big += "line " + std::to_string(i) + " \xC3\xA4\xE2\x82\xAC\n";
+  X().SetClipboardText(big);
+  const std::string back = X().ClipboardText();
+  EXPECT_EQ(back.size(), big.size());
+  EXPECT_TRUE(back == big);
+}
+
+TEST_F(X11Test, ClipboardBetweenTwoConnections) {
+  std::unique_ptr<TX11Backend> other = TX11Backend::Open();
+  ASSERT_TRUE(other);
+  // Serves one backend's requests on a thread while the test thread reads through the other.
+  auto serve = [](TX11Backend& b, std::atomic<bool>& stop) {
+    while (!stop) {
+      b.WaitForEvents(10);
+      TInputEvent e;
+      while (b.PollEvent(e)) {
+      }
+    }
+  };
+  other->SetClipboardText("from the other");
+  other->SetIncrementalThreshold(1000);  // small pieces for the second text
+  {
+    std::atomic<bool> stop{false};
+    std::thread t(serve, std::ref(*other), std::ref(stop));
+    EXPECT_TRUE(X().HasClipboardText());
+    EXPECT_EQ(X().ClipboardText(), "from the other");
+    std::string medium(20000, 'x');
+    for (size_t i = 0; i < medium.size(); i += 7) medium[i] = char('a' + i % 26);
+    stop = true;
+    t.join();
+    other->SetClipboardText(medium);
+    stop = false;
+    std::thread t2(serve, std::ref(*other), std::ref(stop));
+    EXPECT_EQ(X().ClipboardText(), medium);
+    stop = true;
+    t2.join();
+  }
+  X().SetClipboardText("from us");
+  {
+    std::atomic<bool> stop{false};
+    std::thread t(serve, std::ref(X()), std::ref(stop));
+    EXPECT_EQ(other->ClipboardText(), "from us");
+    EXPECT_TRUE(other->HasClipboardText());
+    stop = true;
+    t.join();
+  }
+}
+
+TEST_F(X11Test, ClipboardReadGivesUpOnASilentOwner) {
+  // An owner that never answers: a window of the probe connection.
+  const Window silent = XCreateSimpleWindow(Probe, Root, 0, 0, 1, 1, 0, 0, 0);
+  XSetSelectionOwner(Probe, AtomNamed("CLIPBOARD"), silent, CurrentTime);
+  XSync(Probe, False);
+  X().SetClipboardTimeout(100);
+  EXPECT_EQ(X().ClipboardText(), "");
+  EXPECT_FALSE(X().HasClipboardText());
+  XDestroyWindow(Probe, silent);
+  XSync(Probe, False);
+}
+
+}  // namespace
