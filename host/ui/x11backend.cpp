@@ -1,6 +1,7 @@
 // The X11 backend: connection, native windows and their hints, presenting
 // the back buffer (MIT-SHM or XPutImage), shapes, cursors, grabs, monitors.
 // Events are in x11input.cpp, the clipboard in x11clipboard.cpp.
+#include "host/ui/wndstate.h"
 #include "host/ui/x11internal.h"
 
 #include <fcntl.h>
@@ -463,6 +464,11 @@ void TX11Backend::Present(TNativeWindow window, const TSurface& backBuffer, std:
 TSurface TX11Backend::PresentedImage(TNativeWindow window) const {
   const x11::TWindow* w = FImpl->Find(Window(window));
   return w ? w->Copy : TSurface();
+}
+
+TSurface TX11Backend::PresentedImage(HWND topLevel) const {
+  if (!IsWindow(topLevel)) return TSurface();
+  return PresentedImage(wm::Root(topLevel)->Native);
 }
 
 bool TX11Backend::UsesSharedMemory() const { return FImpl->ShmAvailable && FImpl->FastPixels; }

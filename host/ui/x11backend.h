@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "host/ui/backend.h"
+#include "host/ui/winapi.h"
 
 struct TX11Options {
   std::string Display;             // empty: $DISPLAY
@@ -55,6 +56,7 @@ public:
   bool HasWindowManager() const;
   // A copy of the last presented image of a window (what Expose repaints from).
   TSurface PresentedImage(TNativeWindow window) const;
+  TSurface PresentedImage(HWND topLevel) const;
   // Keeps the window above the others or not (_NET_WM_STATE_ABOVE).
   void SetNativeWindowTopMost(TNativeWindow window, bool topMost);
   // The window's icon (_NET_WM_ICON); an empty image removes it.
