@@ -334,6 +334,18 @@ Cursor TX11Backend::TImpl::CursorFor(intptr_t id) {
   return c;
 }
 
+void TX11Backend::TImpl::KeepTopMostAbove() {
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(Dpy, Root, &root, &parent, &children, &count)) return;
+  // Bottom to top, so that their order among themselves stays.
+  for (unsigned i = 0; i < count; ++i) {
+    const x11::TWindow* w = Find(children[i]);
+    if (w && w->Shown && (w->OverrideRedirect || w->TopMost)) XRaiseWindow(Dpy, w->Id);
+  }
+  if (children) XFree(children);
+}
+
 // [SECTION] Presenting
 
 bool TX11Backend::TImpl::EnsureShmImage(x11::TWindow& w) {
@@ -721,6 +733,7 @@ void TX11Backend::RaiseNativeWindow(TNativeWindow window, TNativeWindow below) {
   if (!w) return;
   if (!below || !I.Find(Window(below))) {
     XRaiseWindow(I.Dpy, w->Id);
+    if (!w->OverrideRedirect && !w->TopMost) I.KeepTopMostAbove();
   } else {
     XWindowChanges c{};
     c.sibling = Window(below);
@@ -748,6 +761,7 @@ void TX11Backend::ActivateNativeWindow(TNativeWindow window) {
     // Nobody manages windows: we raise and focus ourselves. A window that is
     // not viewable yet makes the server refuse; the error is ignored.
     XRaiseWindow(I.Dpy, w->Id);
+    if (!w->TopMost) I.KeepTopMostAbove();
     XSetInputFocus(I.Dpy, w->Id, RevertToParent, CurrentTime);
   }
   XFlush(I.Dpy);
@@ -950,7 +964,7 @@ bool TX11Backend::GrabKeyboard(TNativeWindow window) {
   TImpl& I = *FImpl;
   x11::TWindow* w = I.Find(Window(window));
   if (!w || !w->Shown) return false;
-  if (XGrabKeyboard(I.Dpy, w->Id, True, GrabModeAsync, GrabModeAsync, CurrentTime) != GrabSuccess) return false;
+  if (XGrabKeyboard(I.Dpy, w->Id, False, GrabModeAsync, GrabModeAsync, CurrentTime) != GrabSuccess) return false;
   I.KeyboardGrab = w->Id;
   return true;
 }

@@ -169,6 +169,9 @@ struct TX11Backend::TImpl {
   std::vector<long> ReadLongs(Window w, Atom property, Atom type);
   std::vector<Atom> ReadAtoms(Window w, Atom property);
   Cursor CursorFor(intptr_t id);
+  // Puts the shown topmost and override-redirect windows back above the
+  // others after one of the others was raised.
+  void KeepTopMostAbove();
 
   // x11input.cpp
   void Push(TInputEvent ev);

@@ -484,6 +484,18 @@ TEST_F(X11Test, KindsOwnersAndBordersBecomeHints) {
   EXPECT_TRUE(motif[0] & 2) << "decorations given";
   EXPECT_EQ(motif[2], 0) << "and none of them";
 
+  TSurface icon(2, 1, 0);
+  icon.SetPixel(0, 0, 0x123456);
+  icon.SetPixel(1, 0, 0xABCDEF);
+  X().SetNativeWindowIcon(NativeOf(owner), icon);
+  X().Sync();
+  const std::vector<long> iconData = LongsOf(NativeOf(owner), "_NET_WM_ICON", XA_CARDINAL);
+  ASSERT_EQ(iconData.size(), 4u);
+  EXPECT_EQ(iconData[0], 2);
+  EXPECT_EQ(iconData[1], 1);
+  EXPECT_EQ(uint32_t(iconData[2]), 0xFF123456u) << "opaque ARGB";
+  EXPECT_EQ(uint32_t(iconData[3]), 0xFFABCDEFu);
+
   EXPECT_TRUE(Has(AtomsOf(NativeOf(top), "_NET_WM_STATE"), "_NET_WM_STATE_ABOVE"));
   X().SetNativeWindowTopMost(NativeOf(top), false);
   X().Sync();
@@ -794,6 +806,17 @@ TEST_F(X11Test, PopupAppearsOnTopWithoutTakingFocus) {
   ASSERT_NE(popupAt, stack.end());
   EXPECT_GT(popupAt, formAt) << "the popup is above the form";
 
+  // A form shown (and raised) later stays below it.
+  TRec& laterRec = NewTarget();
+  HWND later = MakeTop(laterRec, {600, 100, 800, 300});
+  ASSERT_TRUE(PumpUntil([&] { return Viewable(NativeOf(later)) && FocusedWindow() == NativeOf(later); }));
+  ASSERT_TRUE(XQueryTree(Probe, Root, &root, &parent, &children, &count));
+  stack.assign(children, children + count);
+  XFree(children);
+  EXPECT_GT(std::find(stack.begin(), stack.end(), p), std::find(stack.begin(), stack.end(), NativeOf(later)));
+  SetActiveWindow(form);
+  ASSERT_TRUE(PumpUntil([&] { return FocusedWindow() == NativeOf(form); }));
+
   // A menu grabs the pointer: a click outside it still comes to it.
   SetCapture(popup);
   MoveTo(ScreenOf(form, {300, 250}));
@@ -823,6 +846,150 @@ TEST_F(X11Test, WakeEndsAWaitFromAnotherThread) {
   waker.join();
   EXPECT_TRUE(woke);
   EXPECT_LT(waited, 10000u) << "the wait ran into its timeout";
+}
+
+TEST_F(X11Test, FocusChangesBecomeActivation) {
+  TRec& recA = NewTarget();
+  HWND a = ShownForm(recA, {50, 50, 350, 250});
+  TRec& recB = NewTarget();
+  HWND b = ShownForm(recB, {400, 50, 700, 250});
+  ASSERT_EQ(GetActiveWindow(), b);
+  auto appDeactivations = [](const TRec& r) {
+    size_t n = 0;
+    for (const TMessage& m : r.Of(WM_ACTIVATEAPP)) n += m.WParam == 0;
+    return n;
+  };
+
+  // The window system moves the focus between our forms (as a window manager on a click).
+  XSetInputFocus(Probe, NativeOf(a), RevertToParent, CurrentTime);
+  XSync(Probe, False);
+  ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == a; }));
+  EXPECT_EQ(appDeactivations(recA) + appDeactivations(recB), 0u) << "the program stayed active";
+  EXPECT_EQ(GetFocus(), a);
+
+  // Another program's window takes it.
+  const Window other = XCreateSimpleWindow(Probe, Root, 900, 500, 50, 50, 0, 0, 0);
+  XMapWindow(Probe, other);
+  XSync(Probe, False);
+  XSetInputFocus(Probe, other, RevertToParent, CurrentTime);
+  XSync(Probe, False);
+  ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == nullptr; }));
+  EXPECT_EQ(appDeactivations(recA), 1u);
+
+  // And gives it back.
+  XSetInputFocus(Probe, NativeOf(b), RevertToParent, CurrentTime);
+  XSync(Probe, False);
+  ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == b; }));
+  EXPECT_EQ(GetFocus(), b);
+  XDestroyWindow(Probe, other);
+  XSync(Probe, False);
+}
+
+TEST_F(X11Test, KeyboardGrabSendsKeysToThePopup) {
+  TRec& formRec = NewTarget();
+  HWND form = ShownForm(formRec, {100, 100, 500, 400});
+  TRec& popRec = NewTarget();
+  HWND popup = MakeTop(popRec, {150, 150, 300, 300}, WS_POPUP, WS_EX_TOPMOST | WS_EX_NOACTIVATE, form, "Drop-down");
+  ASSERT_TRUE(PumpUntil([&] { return Viewable(NativeOf(popup)); }));
+  // Read the backend's own events here: which X window the key came to.
+  auto nextKeyWindow = [&]() -> TNativeWindow {
+    const uint64_t end = NowMs() + 3000;
+    while (NowMs() < end) {
+      TInputEvent e;
+      while (X().PollEvent(e)) {
+        if (e.Kind == TInputKind::KeyDown) return e.Window;
+      }
+      X().WaitForEvents(10);
+    }
+    return 0;
+  };
+  ASSERT_TRUE(X().GrabKeyboard(NativeOf(popup)));
+  Tap(XK_Down);
+  EXPECT_EQ(nextKeyWindow(), NativeOf(popup));
+  X().UngrabKeyboard();
+  Tap(XK_Down);
+  EXPECT_EQ(nextKeyWindow(), NativeOf(form));
+}
+
+// A client that announces itself as a window manager (without managing
+// anything): what the backend asks of a window manager arrives as messages.
+TEST_F(X11Test, WindowManagerRequestsAndStates) {
+  if (!gOwnServer) GTEST_SKIP() << "pretends to be the window manager of the server";
+  TRec& rec = NewTarget();
+  HWND form = ShownForm(rec, {100, 100, 500, 400});
+  const Window w = NativeOf(form);
+  EXPECT_FALSE(X().BeginInteractiveMoveResize(w, HTCAPTION)) << "nobody to hand the move to";
+
+  const Window wm = XCreateSimpleWindow(Probe, Root, -10, -10, 1, 1, 0, 0, 0);
+  const long self = long(wm);
+  const Atom check = AtomNamed("_NET_SUPPORTING_WM_CHECK");
+  XChangeProperty(Probe, wm, check, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&self), 1);
+  const long supported[] = {long(AtomNamed("_NET_WM_MOVERESIZE")), long(AtomNamed("_NET_WM_STATE")),
+                            long(AtomNamed("_NET_ACTIVE_WINDOW"))};
+  XChangeProperty(Probe, Root, AtomNamed("_NET_SUPPORTED"), XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(supported), 3);
+  XSelectInput(Probe, Root, SubstructureNotifyMask);
+  XChangeProperty(Probe, Root, check, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&self), 1);
+  XSync(Probe, False);
+  ASSERT_TRUE(PumpUntil([&] { return X().HasWindowManager(); }));
+
+  auto nextRequest = [&](const char* type) {
+    const Atom wanted = AtomNamed(type);
+    const uint64_t end = NowMs() + 3000;
+    XEvent e{};
+    while (NowMs() < end) {
+      while (XCheckTypedEvent(Probe, ClientMessage, &e)) {
+        if (e.xclient.message_type == wanted) return e.xclient;
+      }
+      XSync(Probe, False);
+      ProcessPendingMessages();
+    }
+    return XClientMessageEvent{};
+  };
+
+  MoveTo(ScreenOf(form, {390, 290}));
+  XSync(Probe, False);
+  ASSERT_TRUE(X().BeginInteractiveMoveResize(w, HTBOTTOMRIGHT));
+  XClientMessageEvent m = nextRequest("_NET_WM_MOVERESIZE");
+  EXPECT_EQ(m.window, w);
+  const TPoint corner = ScreenOf(form, {390, 290});
+  EXPECT_EQ(m.data.l[0], corner.X);
+  EXPECT_EQ(m.data.l[1], corner.Y);
+  EXPECT_EQ(m.data.l[2], 4) << "bottom-right";
+  EXPECT_EQ(m.data.l[3], 1) << "left button";
+
+  X().SetNativeWindowTopMost(w, true);
+  m = nextRequest("_NET_WM_STATE");
+  EXPECT_EQ(m.window, w);
+  EXPECT_EQ(m.data.l[0], 1) << "add";
+  EXPECT_EQ(Atom(m.data.l[1]), AtomNamed("_NET_WM_STATE_ABOVE"));
+
+  X().ActivateNativeWindow(w);
+  m = nextRequest("_NET_ACTIVE_WINDOW");
+  EXPECT_EQ(m.window, w);
+  EXPECT_EQ(m.data.l[0], 1) << "from an application";
+
+  // The window manager maximizes, then minimizes the window.
+  const long normal[2] = {NormalState, 0};
+  const Atom wmState = AtomNamed("WM_STATE");
+  XChangeProperty(Probe, w, wmState, wmState, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(normal), 2);
+  const long maxed[2] = {long(AtomNamed("_NET_WM_STATE_MAXIMIZED_VERT")), long(AtomNamed("_NET_WM_STATE_MAXIMIZED_HORZ"))};
+  XChangeProperty(Probe, w, AtomNamed("_NET_WM_STATE"), XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(maxed), 2);
+  XSync(Probe, False);
+  ASSERT_TRUE(PumpUntil([&] { return IsZoomed(form); }));
+  EXPECT_EQ(X().NativeState(w), TNativeWindowState::Maximized);
+  const long iconic[2] = {IconicState, 0};
+  XChangeProperty(Probe, w, wmState, wmState, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(iconic), 2);
+  XSync(Probe, False);
+  ASSERT_TRUE(PumpUntil([&] { return IsIconic(form); }));
+
+  XSelectInput(Probe, Root, NoEventMask);
+  XDeleteProperty(Probe, Root, check);
+  XDeleteProperty(Probe, Root, AtomNamed("_NET_SUPPORTED"));
+  XDestroyWindow(Probe, wm);
+  XSync(Probe, False);
+  EXPECT_TRUE(PumpUntil([&] { return !X().HasWindowManager(); }));
 }
 
 // [SECTION] Clipboard
