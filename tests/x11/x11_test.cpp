@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "host/gfx/graphics.h"
+#include "host/ui/backendselect.h"
+#include "host/ui/headless.h"
 #include "host/ui/wndstate.h"
 #include "host/ui/x11backend.h"
 #include "host/ui/x11internal.h"
@@ -395,6 +397,38 @@ TEST(X11Keys, CursorIdsHaveShapes) {
   EXPECT_NE(x11::CursorShapeOf(IDC_HAND), x11::CursorShapeOf(IDC_ARROW));
   EXPECT_NE(x11::CursorShapeOf(IDC_NO), x11::CursorShapeOf(IDC_ARROW));
   EXPECT_EQ(x11::CursorShapeOf(123456), x11::CursorShapeOf(IDC_ARROW));
+}
+
+// [SECTION] Choosing the backend
+
+TEST(X11Select, DisplayOrHeadless) {
+  if (!gServerReady) GTEST_SKIP() << "no X server";
+  EXPECT_NE(dynamic_cast<TX11Backend*>(CreateDefaultBackend(false).get()), nullptr) << "a display opens";
+  EXPECT_NE(dynamic_cast<THeadlessBackend*>(CreateDefaultBackend(true).get()), nullptr) << "asked for headless";
+  const std::string display = std::getenv("DISPLAY");
+  setenv("DISPLAY", ":4095", 1);  // nobody there
+  std::unique_ptr<IBackend> fallback = CreateDefaultBackend(false);
+  setenv("DISPLAY", display.c_str(), 1);
+  EXPECT_NE(dynamic_cast<THeadlessBackend*>(fallback.get()), nullptr);
+}
+
+TEST(X11Select, ProgramBackendIsInstalledForItsLifetime) {
+  if (!gServerReady) GTEST_SKIP() << "no X server";
+  {
+    TProgramBackend program;
+    EXPECT_TRUE(program.IsX11());
+    EXPECT_EQ(&Backend(), &program.Get());
+    TRec rec;
+    TCreateInfo ci;
+    ci.Style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
+    ci.Width = 100;
+    ci.Height = 80;
+    ci.Target = &rec;
+    EXPECT_TRUE(IsWindow(CreateWindowEx(ci)));
+  }
+  // Gone: the window manager falls back to a headless screen of its own.
+  EXPECT_NE(dynamic_cast<THeadlessBackend*>(&Backend()), nullptr);
+  SetBackend(nullptr);
 }
 
 // [SECTION] Windows
