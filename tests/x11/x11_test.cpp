@@ -698,6 +698,7 @@ TEST_P(X11PresentTest, ServerShowsThePresentedBufferAndExposeRepaintsFromIt) {
   if (!GetParam()) {
     EXPECT_FALSE(backend->UsesSharedMemory());
   }
+  EXPECT_TRUE(SamePixels(presented, wm::Root(form)->BackBuffer)) << "all of the back buffer was presented";
   EXPECT_TRUE(SamePixels(ServerPixels(w), presented));
 
   // Cover the window and uncover it: the server asks for the pixels again,
