@@ -27,7 +27,14 @@ if [ -z "${DISPLAY:-}" ]; then
   export DISPLAY=":$n"
 fi
 
-# The program's windows come with the window layer; until then the test card
-# shows what the canvas and the text engine draw.
+# The demo program's pages come with the library; until then the test card
+# shows what the canvas and the text engine draw, and x11demo opens a form on
+# the X server (shown until closed on a real display, captured under Xvfb).
 build/release/tools/testcard "$outdir/testcard.png"
 echo "Wrote $outdir/testcard.png"
+if [ -n "$xvfb_pid" ]; then
+  build/release/tools/x11demo "$outdir/x11demo.png"
+  echo "Wrote $outdir/x11demo.png"
+else
+  build/release/tools/x11demo
+fi
