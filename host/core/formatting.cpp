@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "host/core/strutils.h"
 #include "host/core/sysutils.h"
 
 std::string CurrencyString = "$";
@@ -372,24 +373,6 @@ std::string Render(const TSection& s, const TPicture& p, bool minus, const TForm
 
 // --------------------------------------------------------------------- Format
 
-void AppendUtf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += char(cp);
-  } else if (cp < 0x800) {
-    out += char(0xC0 | (cp >> 6));
-    out += char(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += char(0xE0 | (cp >> 12));
-    out += char(0x80 | ((cp >> 6) & 0x3F));
-    out += char(0x80 | (cp & 0x3F));
-  } else {
-    out += char(0xF0 | (cp >> 18));
-    out += char(0x80 | ((cp >> 12) & 0x3F));
-    out += char(0x80 | ((cp >> 6) & 0x3F));
-    out += char(0x80 | (cp & 0x3F));
-  }
-}
-
 // Characters in a UTF-8 string (continuation bytes are not counted).
 int CharCount(std::string_view s) {
   int n = 0;
@@ -618,7 +601,7 @@ std::string Format(std::string_view Fmt, const TVarRec* Args, size_t Count,
         if (t == TVarRec::vtString) {
           text = precision >= 0 ? std::string(FirstChars(a.Str(), precision)) : std::string(a.Str());
         } else if (t == TVarRec::vtChar) {
-          AppendUtf8(text, static_cast<uint32_t>(a.Int()));
+          AppendUtf8(text, static_cast<char32_t>(a.Int()));
           if (precision == 0) text.clear();
         } else {
           invalid();

@@ -13,7 +13,7 @@ namespace {
 // Decodes one UTF-8 sequence at s[i]. Returns the code point and advances i;
 // a malformed byte yields -1 (and i advances by one) so callers can copy it
 // through unchanged.
-int32_t DecodeUtf8(std::string_view s, size_t& i) {
+int32_t DecodeUtf8OrInvalid(std::string_view s, size_t& i) {
   const auto b0 = static_cast<unsigned char>(s[i]);
   if (b0 < 0x80) {
     ++i;
@@ -58,23 +58,6 @@ int32_t DecodeUtf8(std::string_view s, size_t& i) {
   return cp;
 }
 
-void AppendUtf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 // The C.UTF-8 locale carries the full Unicode case tables; the process's
 // own locale is left alone. Without it only ASCII and Latin-1 are mapped.
@@ -112,7 +95,7 @@ std::string MapString(std::string_view s, bool upper) {
   size_t i = 0;
   while (i < s.size()) {
     const size_t start = i;
-    const int32_t cp = DecodeUtf8(s, i);
+    const int32_t cp = DecodeUtf8OrInvalid(s, i);
     if (cp < 0) {
       out += s[start];
       continue;
@@ -126,7 +109,7 @@ std::string MapString(std::string_view s, bool upper) {
 // 0x110000 + byte so they sort after every real character.
 uint32_t NextForCompare(std::string_view s, size_t& i, bool upper) {
   const size_t start = i;
-  const int32_t cp = DecodeUtf8(s, i);
+  const int32_t cp = DecodeUtf8OrInvalid(s, i);
   if (cp < 0) return 0x110000u + static_cast<unsigned char>(s[start]);
   return upper ? MapCase(static_cast<uint32_t>(cp), true) : static_cast<uint32_t>(cp);
 }
@@ -319,7 +302,7 @@ std::u16string Utf8ToUtf16(std::string_view s) {
   out.reserve(s.size());
   size_t i = 0;
   while (i < s.size()) {
-    int32_t cp = DecodeUtf8(s, i);
+    int32_t cp = DecodeUtf8OrInvalid(s, i);
     if (cp < 0) cp = 0xFFFD;
     if (cp >= 0x10000) {
       const uint32_t v = static_cast<uint32_t>(cp) - 0x10000;
@@ -350,4 +333,23 @@ std::string Utf16ToUtf8(std::u16string_view s) {
     AppendUtf8(out, cp);
   }
   return out;
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = ReplacementChar;
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
 }

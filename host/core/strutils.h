@@ -47,6 +47,57 @@ int64_t StrToInt64(std::string_view s);
 int32_t StrToIntDef(std::string_view s, int32_t def);
 int64_t StrToInt64Def(std::string_view s, int64_t def);
 
+// [SECTION] UTF-8 characters
+
+constexpr char32_t ReplacementChar = 0xFFFD;
+
+// Decodes the character starting at s[i] and moves i past it. Malformed input
+// (a stray continuation byte, a truncated or overlong sequence, a surrogate,
+// a value above U+10FFFF) gives U+FFFD and consumes one byte, so decoding
+// always makes progress and never swallows a following valid character.
+inline char32_t DecodeUtf8(std::string_view s, size_t& i) {
+  const auto b0 = static_cast<unsigned char>(s[i]);
+  if (b0 < 0x80) {
+    ++i;
+    return b0;
+  }
+  int len;
+  char32_t cp;
+  char32_t min;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    len = 2, cp = b0 & 0x1F, min = 0x80;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    len = 3, cp = b0 & 0x0F, min = 0x800;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    len = 4, cp = b0 & 0x07, min = 0x10000;
+  } else {
+    ++i;
+    return ReplacementChar;
+  }
+  if (i + size_t(len) > s.size()) {
+    ++i;
+    return ReplacementChar;
+  }
+  for (int k = 1; k < len; ++k) {
+    const auto b = static_cast<unsigned char>(s[i + size_t(k)]);
+    if ((b & 0xC0) != 0x80) {
+      ++i;
+      return ReplacementChar;
+    }
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+    ++i;
+    return ReplacementChar;
+  }
+  i += size_t(len);
+  return cp;
+}
+
+// Appends the UTF-8 form of cp; a surrogate or a value above U+10FFFF
+// appends U+FFFD instead.
+void AppendUtf8(std::string& out, char32_t cp);
+
 // UTF-8 <-> UTF-16. Malformed input becomes U+FFFD; lone surrogates too.
 std::u16string Utf8ToUtf16(std::string_view s);
 std::string Utf16ToUtf8(std::u16string_view s);

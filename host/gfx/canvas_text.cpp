@@ -201,7 +201,7 @@ TSize Extent(const TCanvas& canvas, std::string_view text) {
   vxfont::TPenWalker walker(*face, canvas.TextCharacterExtra());
   for (size_t i = 0; i < text.size();) {
     int x;
-    walker.Step(vxfont::DecodeUtf8(text, i), x);
+    walker.Step(DecodeUtf8(text, i), x);
   }
   return {walker.X(), face->Metric.tmHeight};
 }

@@ -93,14 +93,14 @@ TChars TLayout::Decode(std::string_view text) const {
   const bool prefixes = !(FFlags & DT_NOPREFIX);
   for (size_t i = 0; i < text.size();) {
     const size_t start = i;
-    char32_t cp = vxfont::DecodeUtf8(text, i);
+    char32_t cp = DecodeUtf8(text, i);
     bool prefixed = false;
     if (prefixes && cp == '&') {
       if (i >= text.size()) break;  // a lone "&" at the end shows nothing
       if (text[i] == '&') {
         ++i;  // "&&" is a literal "&"
       } else {
-        cp = vxfont::DecodeUtf8(text, i);
+        cp = DecodeUtf8(text, i);
         prefixed = true;
       }
     }
@@ -334,7 +334,7 @@ std::string SourceOf(std::string_view text, const TChars& chars) {
   std::string s;
   for (const TChar& c : chars) {
     if (c.Src0 == kInserted)
-      vxfont::AppendUtf8(s, c.Cp);
+      AppendUtf8(s, c.Cp);
     else
       s.append(text.substr(c.Src0, c.Src1 - c.Src0));
   }

@@ -4,6 +4,8 @@
 
 #include <X11/cursorfont.h>
 
+#include "host/core/strutils.h"
+
 namespace {
 
 // Keys named by their symbol, whatever the layout.
@@ -119,24 +121,6 @@ int PositionVk(unsigned code) {
     case 61: return VK_OEM_2;
     case 94: return VK_OEM_102;
     default: return 0;
-  }
-}
-
-void AppendUtf8(std::string& out, uint32_t c) {
-  if (c < 0x80) {
-    out += char(c);
-  } else if (c < 0x800) {
-    out += char(0xC0 | (c >> 6));
-    out += char(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += char(0xE0 | (c >> 12));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  } else if (c < 0x110000) {
-    out += char(0xF0 | (c >> 18));
-    out += char(0x80 | ((c >> 12) & 0x3F));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
   }
 }
 

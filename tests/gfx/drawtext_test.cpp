@@ -42,7 +42,7 @@ TRect BoundsOf(const TPixelSet& s) {
 bool ValidUtf8(const std::string& s) {
   for (size_t i = 0; i < s.size();) {
     const size_t before = i;
-    if (vxfont::DecodeUtf8(s, i) == vxfont::ReplacementChar && s.compare(before, 3, "\xEF\xBF\xBD") != 0)
+    if (DecodeUtf8(s, i) == ReplacementChar && s.compare(before, 3, "\xEF\xBF\xBD") != 0)
       return false;
   }
   return true;
