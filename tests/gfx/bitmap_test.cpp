@@ -39,7 +39,7 @@ uint32_t Get32(const std::vector<uint8_t>& v, size_t at) {
 }
 
 // A BMP file described field by field.
-struct BmpSpec {
+struct BmpLayout {
   int HeaderSize = 40;
   int Width = 0;
   int Height = 0;  // negative: top-down
@@ -51,7 +51,7 @@ struct BmpSpec {
   std::vector<uint8_t> Bits;      // pixel data as stored
 };
 
-std::vector<uint8_t> BuildBmp(const BmpSpec& s) {
+std::vector<uint8_t> BuildBmp(const BmpLayout& s) {
   std::vector<uint8_t> header(size_t(s.HeaderSize), 0);
   Put32(header, 0, uint32_t(s.HeaderSize));
   if (s.HeaderSize == 12) {
@@ -144,7 +144,7 @@ const std::vector<std::vector<uint32_t>> kIndexes = {{1, 2, 3}, {4, 0, 5}};
 
 struct DecodeCase {
   const char* Name;
-  BmpSpec Spec;
+  BmpLayout Layout;
   Grid Expected;
   bool Monochrome = false;
 };
@@ -244,7 +244,7 @@ TEST(BitmapBmpRead, DecodesEveryHeaderDepthAndCompression) {
   for (const DecodeCase& c : DecodeCases()) {
     SCOPED_TRACE(c.Name);
     TBitmap bmp;
-    ASSERT_NO_THROW(bmp.LoadFromMemory(BuildBmp(c.Spec)));
+    ASSERT_NO_THROW(bmp.LoadFromMemory(BuildBmp(c.Layout)));
     EXPECT_EQ(PixelsOf(bmp), c.Expected);
     EXPECT_EQ(bmp.Monochrome(), c.Monochrome);
   }
@@ -253,7 +253,7 @@ TEST(BitmapBmpRead, DecodesEveryHeaderDepthAndCompression) {
 // The palette stops where the pixel data begins, as in files that store
 // fewer entries than the depth allows.
 TEST(BitmapBmpRead, ShortPaletteEndsAtPixelData) {
-  BmpSpec s{40, 3, 1, 8, 0, {R, G}, {}, 0, PackRows({{1, 0, 7}}, 8)};
+  BmpLayout s{40, 3, 1, 8, 0, {R, G}, {}, 0, PackRows({{1, 0, 7}}, 8)};
   TBitmap bmp;
   bmp.LoadFromMemory(BuildBmp(s));
   EXPECT_EQ(PixelsOf(bmp), (Grid{{G, R, K}}));  // index 7 has no entry: black
@@ -271,7 +271,7 @@ void ExpectInvalid(const std::vector<uint8_t>& data) {
 }
 
 TEST(BitmapBmpRead, RejectsDamagedFiles) {
-  const BmpSpec base{40, 3, 2, 24, 0, {}, {}, 0, PackRows(BottomUp(kPicture), 24)};
+  const BmpLayout base{40, 3, 2, 24, 0, {}, {}, 0, PackRows(BottomUp(kPicture), 24)};
   struct Case {
     const char* Name;
     std::function<void(std::vector<uint8_t>&)> Damage;
@@ -308,7 +308,7 @@ TEST(BitmapBmpRead, RejectsDamagedFiles) {
 TEST(BitmapBmpRead, RejectsBadMasksPalettesAndRleStreams) {
   struct Case {
     const char* Name;
-    BmpSpec Spec;
+    BmpLayout Layout;
   };
   const std::vector<Case> cases = {
       {"non-contiguous mask", {40, 1, 1, 32, 3, {}, {0x00FF00FF, 0x0000FF00, 0}, 0, {0, 0, 0, 0}}},
@@ -321,7 +321,7 @@ TEST(BitmapBmpRead, RejectsBadMasksPalettesAndRleStreams) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    ExpectInvalid(BuildBmp(c.Spec));
+    ExpectInvalid(BuildBmp(c.Layout));
   }
   // A palette cut by the end of the file.
   std::vector<uint8_t> file = BuildBmp({40, 3, 2, 8, 0, kPalette, {}, 0, {}});
@@ -336,7 +336,7 @@ TEST(BitmapBmpRead, SurvivesTruncationAndRandomDamage) {
   std::mt19937 rng(12345);
   for (const DecodeCase& c : DecodeCases()) {
     SCOPED_TRACE(c.Name);
-    const std::vector<uint8_t> file = BuildBmp(c.Spec);
+    const std::vector<uint8_t> file = BuildBmp(c.Layout);
     for (size_t n = 0; n < file.size(); ++n) {
       TBitmap bmp;
       try {
@@ -430,7 +430,7 @@ TEST(BitmapBmpWrite, EmptyBitmapRoundTrips) {
 
 // ---- PNG
 
-struct PngSpec {
+struct PngLayout {
   int Width = 0;
   int Height = 0;
   int ColorType = PNG_COLOR_TYPE_RGB;
@@ -446,7 +446,7 @@ void AppendToVector(png_structp png, png_bytep data, size_t n) {
   out->insert(out->end(), data, data + n);
 }
 
-bool WritePngRaw(png_structp png, png_infop info, const PngSpec* s, png_bytepp rows) {
+bool WritePngRaw(png_structp png, png_infop info, const PngLayout* s, png_bytepp rows) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_IHDR(png, info, png_uint_32(s->Width), png_uint_32(s->Height), s->BitDepth, s->ColorType,
                s->Interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
@@ -459,7 +459,7 @@ bool WritePngRaw(png_structp png, png_infop info, const PngSpec* s, png_bytepp r
   return true;
 }
 
-std::vector<uint8_t> WritePng(const PngSpec& s) {
+std::vector<uint8_t> WritePng(const PngLayout& s) {
   std::vector<uint8_t> out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
@@ -498,7 +498,7 @@ TEST(BitmapPng, MonochromeRoundTrip) {
 TEST(BitmapPng, ExpandsEveryColourTypeAndDropsAlpha) {
   struct Case {
     const char* Name;
-    PngSpec Spec;
+    PngLayout Layout;
     Grid Expected;
     bool Monochrome = false;
   };
@@ -520,7 +520,7 @@ TEST(BitmapPng, ExpandsEveryColourTypeAndDropsAlpha) {
                    {1, 1, PNG_COLOR_TYPE_RGB, 16, false, {{0xAB, 0x00, 0xCD, 0xFF, 0x01, 0x02}}, {}, {}}, {{0xABCD01}}});
   {
     // Adam7 interlacing, 9 x 9 with a distinct colour per pixel.
-    PngSpec s{9, 9, PNG_COLOR_TYPE_RGB, 8, true, {}, {}, {}};
+    PngLayout s{9, 9, PNG_COLOR_TYPE_RGB, 8, true, {}, {}, {}};
     Grid expected;
     for (int y = 0; y < 9; ++y) {
       std::vector<uint8_t> row;
@@ -537,7 +537,7 @@ TEST(BitmapPng, ExpandsEveryColourTypeAndDropsAlpha) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     TBitmap bmp;
-    ASSERT_NO_THROW(bmp.LoadFromMemory(WritePng(c.Spec)));
+    ASSERT_NO_THROW(bmp.LoadFromMemory(WritePng(c.Layout)));
     EXPECT_EQ(PixelsOf(bmp), c.Expected);
     EXPECT_EQ(bmp.Monochrome(), c.Monochrome);
   }
@@ -571,7 +571,7 @@ TEST(BitmapPng, DamagedFilesRaiseInvalidGraphic) {
 TEST(BitmapPng, HugeDimensionsAreRefused) {
   for (auto [w, h] : {std::pair{40000, 1}, std::pair{20000, 20000}}) {
     SCOPED_TRACE(w);
-    PngSpec s{w, h, PNG_COLOR_TYPE_GRAY, 1, false, {}, {}, {}};
+    PngLayout s{w, h, PNG_COLOR_TYPE_GRAY, 1, false, {}, {}, {}};
     // Only the header matters; write rows of the right size but one row tall
     // and patch the height into IHDR afterwards (libpng checks the CRC, so
     // recompute it).
