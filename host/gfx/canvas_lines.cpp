@@ -224,8 +224,9 @@ void TCanvas::DrawLineInternal(TPoint a, TPoint b, int& dashPos) {
       p = ((p & m->And) ^ m->Xor) & 0x00FFFFFF;
     });
   }
-  dashPos += n;
-  if (dashed) dashPos %= dash.Period;
+  // Only a dashed pen carries its phase on; keeping it reduced also keeps a
+  // long path of long segments from overflowing the counter.
+  if (dashed) dashPos = int((int64_t(dashPos) + n) % dash.Period);
 }
 
 void TCanvas::StrokePath(std::span<const TPoint> points, bool closed) {
