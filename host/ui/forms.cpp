@@ -408,7 +408,10 @@ void TCustomForm::Notification(TComponent* AComponent, TOperation Operation) {
 
 // [SECTION] TCustomForm: dispatch
 
-void TCustomForm::WndProc(TMessage& Message) { TWinControl::WndProc(Message); }
+void TCustomForm::WndProc(TMessage& Message) {
+  if (FormMenuMessage(this, Message)) return;
+  TWinControl::WndProc(Message);
+}
 
 void TCustomForm::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
@@ -443,7 +446,10 @@ const TPropertyTable& TCustomForm::PublishedProperties() const { return ClassPro
 
 TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {}
 
-TApplication::~TApplication() { DestroyComponents(); }
+TApplication::~TApplication() {
+  FreeHintState();
+  DestroyComponents();
+}
 
 std::string TApplication::ExeName() const {
   char buf[4096];
@@ -604,6 +610,7 @@ void TApplication::Notification(TComponent* AComponent, TOperation Operation) {
 }
 
 void TApplication::ResetState() {
+  FreeHintState();
   FMouseControl = nullptr;
   FMainForm = nullptr;
   DestroyComponents();

@@ -16,6 +16,9 @@
 #include "host/ui/controls.h"
 
 class TCustomForm;
+class TMainMenu;    // host/ui/menus.h
+class THintWindow;  // host/ui/hints.h
+struct THintInfo;   // host/ui/hints.h
 
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
@@ -27,6 +30,9 @@ using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
 using TExceptionEvent = std::function<void(TObject* Sender, const Exception& E)>;
 using TIdleEvent = std::function<void(TObject* Sender, bool& Done)>;
 using TMessageEvent = std::function<void(TMsg& Msg, bool& Handled)>;
+using TShowHintEvent = std::function<void(std::string& HintStr, bool& CanShow, THintInfo& HintInfo)>;
+// Makes the window that shows hints (the default makes a THintWindow).
+using THintWindowClass = std::function<THintWindow*(TComponent* AOwner)>;
 
 // Shows an exception that reached the application (replaced by the dialog
 // layer; the default writes the message to stderr).
@@ -106,6 +112,14 @@ public:
 
   TCanvas* Canvas();
 
+  // ---- Menu bar (host/ui/menus_form.cpp)
+  TMainMenu* Menu() const { return FMenu; }
+  void SetMenu(TMainMenu* Value);
+  // Runs the menu item whose shortcut the key message (CN_KEYDOWN or
+  // WM_KEYDOWN form) carries: the main menu's, then the popup menus of the
+  // focused control and its parents. True when an item ran.
+  virtual bool IsShortCut(TMessage& Message);
+
   // Published: TWinControl's plus BorderStyle, KeyPreview, WindowState,
   // ClientWidth, ClientHeight.
   static const TPropertyTable& ClassProperties();
@@ -153,7 +167,12 @@ protected:
   TWinControl* FFocusedControl = nullptr;
   int FFocusCount = 0;
   std::unique_ptr<TControlCanvas> FCanvas;
+  TMainMenu* FMenu = nullptr;
 };
+
+// Lets the form's menu bar see a message before the form does (host/ui/
+// menus_form.cpp): true when the menu bar handled it.
+bool FormMenuMessage(TCustomForm* Form, TMessage& Message);
 
 class TForm : public TCustomForm {
 public:
@@ -224,7 +243,33 @@ public:
   // pointer.
   void UpdateMouseControl(TControl* Under);
 
-  bool HintShowing() const { return false; }
+  // ---- Hints (host/ui/forms_hint.cpp)
+  bool ShowHint() const { return FShowHint; }
+  void SetShowHint(bool Value);
+  int HintPause() const { return FHintPause; }
+  void SetHintPause(int Value) { FHintPause = Value; }
+  int HintShortPause() const { return FHintShortPause; }
+  void SetHintShortPause(int Value) { FHintShortPause = Value; }
+  int HintHidePause() const { return FHintHidePause; }
+  void SetHintHidePause(int Value) { FHintHidePause = Value; }
+  TColor HintColor() const { return FHintColor; }
+  void SetHintColor(TColor Value);
+  // The long part of the hint of the control under the pointer; setting it
+  // fires OnHint.
+  const std::string& Hint() const { return FHint; }
+  void SetHint(const std::string& Value);
+  bool HintShowing() const;
+  // Every mouse message of a control passes through here (TControl::WndProc).
+  void HintMouseMessage(TControl* Control, TMessage& Message);
+  // Shows the hint of the control under CursorPos (screen) at once.
+  void ActivateHint(TPoint CursorPos);
+  // Hides the hint and forgets the control (the pause starts again).
+  void CancelHint();
+  // Hides the hint window only.
+  void HideHint();
+  THintWindowClass HintWindowClass;
+  TNotifyEvent OnHint;
+  TShowHintEvent OnShowHint;
 
   TNotifyEvent OnActivate;
   TNotifyEvent OnDeactivate;
@@ -255,6 +300,17 @@ private:
   bool FRunning = false;
   bool FHandlingException = false;
   TControl* FMouseControl = nullptr;
+
+  // Hint machinery state (host/ui/forms_hint.cpp).
+  struct THintState;
+  THintState* FHintState = nullptr;
+  void FreeHintState();
+  bool FShowHint = true;
+  int FHintPause = 500;
+  int FHintShortPause = 50;
+  int FHintHidePause = 2500;
+  TColor FHintColor = clInfoBk;
+  std::string FHint;
 };
 
 // [SECTION] TScreen
