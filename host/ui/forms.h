@@ -21,6 +21,11 @@ class THintWindow;  // host/ui/hints.h
 struct THintInfo;   // host/ui/hints.h
 
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
+
+// What closed a modal form (or which button of a message dialog).
+using TModalResult = int;
+constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5,
+                       mrYes = 6, mrNo = 7, mrAll = 8, mrNoToAll = 9, mrYesToAll = 10, mrClose = 11;
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
 enum TPosition { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter,
                  poDesktopCenter, poMainFormCenter, poOwnerFormCenter };
@@ -72,6 +77,9 @@ public:
   // Deletes the form once the messages queued before are handled.
   void Release();
   bool Active() const { return FActive; }
+  // Setting a non-zero result while the form runs modally ends ShowModal.
+  TModalResult ModalResult() const { return FModalResult; }
+  void SetModalResult(TModalResult Value) { FModalResult = Value; }
 
   // ---- Focus
   // The control that has (or gets when the form activates) the focus.
@@ -168,6 +176,7 @@ protected:
   int FFocusCount = 0;
   std::unique_ptr<TControlCanvas> FCanvas;
   TMainMenu* FMenu = nullptr;
+  TModalResult FModalResult = mrNone;
 };
 
 // Lets the form's menu bar see a message before the form does (host/ui/
