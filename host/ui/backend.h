@@ -74,7 +74,7 @@ struct TInputEvent {
   TNativeWindowState State = TNativeWindowState::Normal;
 };
 
-struct TMonitor {
+struct TDisplayMonitor {
   TRect Bounds{};
   TRect WorkArea{};
   bool Primary = false;
@@ -125,7 +125,7 @@ public:
   virtual bool HasClipboardText() = 0;
 
   // ---- Display
-  virtual std::vector<TMonitor> Monitors() = 0;
+  virtual std::vector<TDisplayMonitor> Monitors() = 0;
   virtual void Beep(unsigned type) = 0;
 };
 

@@ -22,7 +22,7 @@ THeadlessBackend::~THeadlessBackend() {
   SetClock(FPreviousClock);
 }
 
-void THeadlessBackend::SetMonitors(std::vector<TMonitor> monitors) {
+void THeadlessBackend::SetMonitors(std::vector<TDisplayMonitor> monitors) {
   if (monitors.empty()) return;
   FMonitors = std::move(monitors);
 }

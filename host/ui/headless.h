@@ -37,7 +37,7 @@ public:
 
   // ---- Screen set-up. One 1280 x 800 monitor with the work area
   // (0, 0, 1280, 760) until changed.
-  void SetMonitors(std::vector<TMonitor> monitors);
+  void SetMonitors(std::vector<TDisplayMonitor> monitors);
   TFakeClock& FakeClock() { return FClock; }
   // Whether a wait for a timer jumps the clock (default) or returns at once.
   void SetAutoAdvance(bool value) { FAutoAdvance = value; }
@@ -119,7 +119,7 @@ public:
   std::string ClipboardText() override { return FClipboard; }
   void SetClipboardText(const std::string& text) override { FClipboard = text; FHasClipboard = true; }
   bool HasClipboardText() override { return FHasClipboard; }
-  std::vector<TMonitor> Monitors() override { return FMonitors; }
+  std::vector<TDisplayMonitor> Monitors() override { return FMonitors; }
   void Beep(unsigned type) override { ++FBeeps; FLastBeep = type; }
 
 private:
@@ -149,7 +149,7 @@ private:
   bool FUsesFakeClock = true;
   IClock* FPreviousClock = nullptr;
   bool FAutoAdvance = true;
-  std::vector<TMonitor> FMonitors;
+  std::vector<TDisplayMonitor> FMonitors;
   std::map<TNativeWindow, TNative> FWindows;
   std::vector<TNativeWindow> FStack;  // shown and hidden, top first
   TNativeWindow FNextId = 1;

@@ -627,22 +627,22 @@ uint64_t GetTickCount64() { return ClockNowMs(); }
 
 namespace {
 
-std::vector<TMonitor> MonitorList() {
-  std::vector<TMonitor> list = Backend().Monitors();
+std::vector<TDisplayMonitor> MonitorList() {
+  std::vector<TDisplayMonitor> list = Backend().Monitors();
   if (list.empty()) list.push_back({{0, 0, 1280, 800}, {0, 0, 1280, 760}, true});
   return list;
 }
 
-const TMonitor& PrimaryOf(const std::vector<TMonitor>& list) {
-  for (const TMonitor& m : list) {
+const TDisplayMonitor& PrimaryOf(const std::vector<TDisplayMonitor>& list) {
+  for (const TDisplayMonitor& m : list) {
     if (m.Primary) return m;
   }
   return list.front();
 }
 
-TRect VirtualScreen(const std::vector<TMonitor>& list) {
+TRect VirtualScreen(const std::vector<TDisplayMonitor>& list) {
   TRect r{};
-  for (const TMonitor& m : list) r = UnionRect(r, m.Bounds);
+  for (const TDisplayMonitor& m : list) r = UnionRect(r, m.Bounds);
   return r;
 }
 
@@ -755,7 +755,7 @@ bool SetDoubleClickTime(UINT ms) {
 // [SECTION] Monitors
 
 HMONITOR MonitorFromPoint(TPoint point, DWORD flags) {
-  const std::vector<TMonitor> list = MonitorList();
+  const std::vector<TDisplayMonitor> list = MonitorList();
   for (size_t i = 0; i < list.size(); ++i) {
     if (list[i].Bounds.Contains(point)) return HMONITOR(i + 1);
   }
@@ -782,7 +782,7 @@ HMONITOR MonitorFromPoint(TPoint point, DWORD flags) {
 }
 
 HMONITOR MonitorFromRect(const TRect& rect, DWORD flags) {
-  const std::vector<TMonitor> list = MonitorList();
+  const std::vector<TDisplayMonitor> list = MonitorList();
   long long bestArea = 0;
   HMONITOR best = 0;
   for (size_t i = 0; i < list.size(); ++i) {
@@ -804,9 +804,9 @@ HMONITOR MonitorFromWindow(HWND hwnd, DWORD flags) {
 }
 
 bool GetMonitorInfo(HMONITOR monitor, TMonitorInfo& info) {
-  const std::vector<TMonitor> list = MonitorList();
+  const std::vector<TDisplayMonitor> list = MonitorList();
   if (monitor < 1 || size_t(monitor) > list.size()) return false;
-  const TMonitor& m = list[size_t(monitor - 1)];
+  const TDisplayMonitor& m = list[size_t(monitor - 1)];
   info.rcMonitor = m.Bounds;
   info.rcWork = m.WorkArea;
   info.dwFlags = m.Primary ? MONITORINFOF_PRIMARY : 0;

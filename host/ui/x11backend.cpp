@@ -1018,15 +1018,15 @@ void TX11Backend::SetIncrementalThreshold(size_t bytes) { FImpl->IncrThreshold =
 
 // [SECTION] Display
 
-std::vector<TMonitor> TX11Backend::Monitors() {
+std::vector<TDisplayMonitor> TX11Backend::Monitors() {
   TImpl& I = *FImpl;
   if (I.MonitorsValid) return I.MonitorCache;
-  std::vector<TMonitor> list;
+  std::vector<TDisplayMonitor> list;
   if (I.HasRandr) {
     int count = 0;
     if (XRRMonitorInfo* m = XRRGetMonitors(I.Dpy, I.Root, True, &count)) {
       for (int i = 0; i < count; ++i) {
-        TMonitor mon;
+        TDisplayMonitor mon;
         mon.Bounds = {m[i].x, m[i].y, m[i].x + m[i].width, m[i].y + m[i].height};
         mon.Primary = m[i].primary != 0;
         if (!mon.Bounds.IsEmpty()) list.push_back(mon);
@@ -1035,12 +1035,12 @@ std::vector<TMonitor> TX11Backend::Monitors() {
     }
   }
   if (list.empty()) {
-    TMonitor mon;
+    TDisplayMonitor mon;
     mon.Bounds = {0, 0, DisplayWidth(I.Dpy, I.Screen), DisplayHeight(I.Dpy, I.Screen)};
     list.push_back(mon);
   }
   // The primary one first; one of them is primary.
-  auto primary = std::find_if(list.begin(), list.end(), [](const TMonitor& m) { return m.Primary; });
+  auto primary = std::find_if(list.begin(), list.end(), [](const TDisplayMonitor& m) { return m.Primary; });
   if (primary == list.end()) {
     list.front().Primary = true;
   } else {
@@ -1051,7 +1051,7 @@ std::vector<TMonitor> TX11Backend::Monitors() {
   const std::vector<long> desk = I.ReadLongs(I.Root, I.A.NetCurrentDesktop, XA_CARDINAL);
   size_t d = desk.empty() ? 0 : size_t(std::max(0L, desk[0]));
   if (area.size() < 4 * (d + 1)) d = 0;
-  for (TMonitor& m : list) {
+  for (TDisplayMonitor& m : list) {
     m.WorkArea = m.Bounds;
     if (area.size() >= 4 * (d + 1)) {
       const TRect work{int(area[4 * d]), int(area[4 * d + 1]), int(area[4 * d] + area[4 * d + 2]),

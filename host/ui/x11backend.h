@@ -112,7 +112,7 @@ public:
   std::string ClipboardText() override;
   void SetClipboardText(const std::string& text) override;
   bool HasClipboardText() override;
-  std::vector<TMonitor> Monitors() override;
+  std::vector<TDisplayMonitor> Monitors() override;
   void Beep(unsigned type) override;
 
   struct TImpl;  // host/ui/x11internal.h

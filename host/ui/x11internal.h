@@ -148,7 +148,7 @@ struct TX11Backend::TImpl {
 
   // Display geometry, cached until the screen or the work area changes.
   bool MonitorsValid = false;
-  std::vector<TMonitor> MonitorCache;
+  std::vector<TDisplayMonitor> MonitorCache;
   int WmCheck = -1;             // -1: not looked at yet
 
   ~TImpl();

@@ -635,7 +635,7 @@ TEST_F(X11Test, ShapedWindowTakesTheRegionsRectangles) {
 }
 
 TEST_F(X11Test, MonitorsAndTheWorkArea) {
-  std::vector<TMonitor> list = X().Monitors();
+  std::vector<TDisplayMonitor> list = X().Monitors();
   ASSERT_FALSE(list.empty());
   EXPECT_TRUE(list.front().Primary);
   EXPECT_FALSE(list.front().Bounds.IsEmpty());
