@@ -688,3 +688,32 @@ extern "C" const char* __lsan_default_options() { return "print_suppressions=0";
 // [SECTION] Public calls (text.h)
 
 std::string ResolveFontFamily(const std::string& requested) { return vxfont::ResolveFamily(requested, fpDefault); }
+
+std::vector<std::string> InstalledFontFamilies() {
+  std::vector<std::string> names;
+  {
+    std::lock_guard lock(vxfont::EngineMutex());
+    FcPattern* pattern = FcPatternCreate();
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+    FcFontSet* set = FcFontList(nullptr, pattern, objects);
+    if (set) {
+      for (int i = 0; i < set->nfont; ++i) {
+        FcChar8* family = nullptr;
+        // A font may carry its family in several languages: the first is the
+        // default name.
+        if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch && family) {
+          names.emplace_back(reinterpret_cast<const char*>(family));
+        }
+      }
+      FcFontSetDestroy(set);
+    }
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+  }
+  for (const char* alias : {"Arial", "Courier New", "MS Sans Serif", "Segoe UI", "Tahoma", "Times New Roman",
+                            "Verdana", "Marlett"})
+    names.emplace_back(alias);
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return names;
+}

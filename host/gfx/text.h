@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "host/gfx/graphics.h"
@@ -38,3 +39,6 @@ TTextMetric GetTextMetrics(const TCanvas& canvas);
 // The installed family a requested family name maps to, by the family
 // table (docs/fonts.md) and fontconfig's matching.
 std::string ResolveFontFamily(const std::string& requested);
+// The font families installed on the system, sorted, each once, plus the
+// names the font table maps onto them (what a font list offers).
+std::vector<std::string> InstalledFontFamilies();

@@ -8,6 +8,7 @@
 
 #include "host/core/thread.h"
 #include "host/core/typinfo.h"
+#include "host/gfx/text.h"
 #include "host/ui/controls_internal.h"
 
 using namespace vxctl;
@@ -98,9 +99,58 @@ void TCustomForm::CreateParams(TCreateParams& Params) {
       Params.ExStyle |= WS_EX_TOOLWINDOW;
       break;
   }
+  if (FBorderStyle == bsSingle || FBorderStyle == bsSizeable) {
+    if (!FBorderIcons.Contains(biMinimize)) Params.Style &= ~WS_MINIMIZEBOX;
+    if (!FBorderIcons.Contains(biMaximize)) Params.Style &= ~WS_MAXIMIZEBOX;
+  }
+  if (FBorderStyle != bsNone && !FBorderIcons.Contains(biSystemMenu)) Params.Style &= ~WS_SYSMENU;
+  if (FFormStyle == fsStayOnTop) Params.ExStyle |= WS_EX_TOPMOST;
   if (FWindowState == wsMinimized) Params.Style |= WS_MINIMIZE;
   if (FWindowState == wsMaximized) Params.Style |= WS_MAXIMIZE;
   Params.WindowClass.style |= CS_DBLCLKS;
+  // The owner a form stays above.
+  if (!Params.WndParent) {
+    if (FPopupMode == pmExplicit && FPopupParent && FPopupParent != this) {
+      Params.WndParent = FPopupParent->Handle();
+    } else if (FPopupMode == pmAuto && Screen && Screen->ActiveForm() && Screen->ActiveForm() != this &&
+               Screen->ActiveForm()->HandleAllocated()) {
+      Params.WndParent = Screen->ActiveForm()->Handle();
+    } else if (FModalOwner && IsWindow(FModalOwner)) {
+      Params.WndParent = FModalOwner;
+    }
+  }
+}
+
+void TCustomForm::SetBorderIcons(TBorderIcons Value) {
+  if (FBorderIcons == Value) return;
+  FBorderIcons = Value;
+  if (HandleAllocated()) RecreateWnd();
+}
+
+void TCustomForm::SetFormStyle(TFormStyle Value) {
+  if (FFormStyle == Value) return;
+  FFormStyle = Value;
+  if (HandleAllocated()) {
+    SetWindowPos(FHandle, Value == fsStayOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+}
+
+void TCustomForm::SetPopupMode(TPopupMode Value) {
+  if (FPopupMode == Value) return;
+  FPopupMode = Value;
+  if (Value != pmExplicit) FPopupParent = nullptr;
+  if (HandleAllocated() && !FParent) RecreateWnd();
+}
+
+void TCustomForm::SetPopupParent(TCustomForm* Value) {
+  if (Value == this) Value = nullptr;
+  if (FPopupParent == Value && FPopupMode == (Value ? pmExplicit : pmNone)) return;
+  if (FPopupParent) FPopupParent->RemoveFreeNotification(this);
+  FPopupParent = Value;
+  if (Value) Value->FreeNotification(this);
+  FPopupMode = Value ? pmExplicit : pmNone;
+  if (HandleAllocated() && !FParent) RecreateWnd();
 }
 
 void TCustomForm::DestroyWnd() {
@@ -127,6 +177,81 @@ void TCustomForm::Show() {
   BringToFront();
 }
 
+void TCustomForm::BringFormToFront() {
+  SetVisible(true);
+  if (FWindowState == wsMinimized) SetWindowState(wsNormal);
+  BringToFront();
+  if (HandleAllocated()) SetActiveWindow(FHandle);
+}
+
+TModalResult TCustomForm::ShowModal() {
+  if (Visible() || !Enabled() || FModal || FParent) {
+    throw EInvalidOperation("Cannot make a visible window modal");
+  }
+  if (HWND capture = GetCapture()) {
+    SendMessage(capture, WM_CANCELMODE, 0, 0);
+    ReleaseCapture();
+  }
+  // The form stays above the window that was active; every other form of
+  // the program stops taking input until the modal run ends.
+  HWND activeWindow = GetActiveWindow();
+  if (activeWindow != FHandle) FModalOwner = activeWindow;
+  if (HandleAllocated() && FPopupMode == pmNone && FModalOwner && !FParentWindow) RecreateWnd();
+  std::vector<HWND> disabled;
+  if (Screen) {
+    for (int i = 0; i < Screen->FormCount(); ++i) {
+      TCustomForm* form = Screen->Forms(i);
+      if (form == this || form->FParent || !form->HandleAllocated()) continue;
+      HWND h = form->Handle();
+      if (IsWindowVisible(h) && IsWindowEnabled(h)) {
+        EnableWindow(h, false);
+        disabled.push_back(h);
+      }
+    }
+  }
+  FModal = true;
+  FModalResult = mrNone;
+  TModalResult result = mrNone;
+  auto restore = [&] {
+    FModal = false;
+    for (HWND h : disabled)
+      if (IsWindow(h)) EnableWindow(h, true);
+    FModalOwner = nullptr;
+    if (activeWindow && IsWindow(activeWindow) && IsWindowVisible(activeWindow)) SetActiveWindow(activeWindow);
+  };
+  try {
+    Show();
+    if (HandleAllocated()) SetActiveWindow(FHandle);
+    do {
+      Application->HandleMessage();
+      if (Application->Terminated()) FModalResult = mrCancel;
+      else if (FModalResult != mrNone) CloseModal();
+    } while (FModalResult == mrNone);
+    result = FModalResult;
+    // Hide before the other forms come back, so activation returns to
+    // the window that was active.
+    if (!ComponentState().Contains(csDestroying)) Hide();
+  } catch (...) {
+    restore();
+    throw;
+  }
+  restore();
+  return result;
+}
+
+void TCustomForm::CloseModal() {
+  TCloseAction action = caNone;
+  if (CloseQuery()) {
+    action = caHide;
+    DoClose(action);
+  }
+  switch (action) {
+    case caNone: FModalResult = mrNone; break;
+    case caFree: Release(); break;
+    default: break;
+  }
+}
+
 void TCustomForm::Hide() { SetVisible(false); }
 
 void TCustomForm::Release() {
@@ -147,6 +272,11 @@ void TCustomForm::DoClose(TCloseAction& Action) {
 }
 
 void TCustomForm::Close() {
+  if (FModal) {
+    // The modal loop asks CloseQuery and OnClose once it sees the result.
+    FModalResult = mrCancel;
+    return;
+  }
   if (!CloseQuery()) return;
   TCloseAction action = caHide;
   DoClose(action);
@@ -174,9 +304,7 @@ void TCustomForm::CMShowingChanged(TMessage&) {
   if (!FHandle) return;
   if (FShowing) {
     DoShow();
-    if (!FShownOnce && FPosition == poScreenCenter) {
-      SetBounds((Screen->Width() - FWidth) / 2, (Screen->Height() - FHeight) / 2, FWidth, FHeight);
-    }
+    if (!FShownOnce) ApplyPosition();
     if (!FShownOnce) {
       // Focus rectangles and accelerator underlines start as the system
       // setting says (hidden until the keyboard is used, by default).
@@ -191,6 +319,75 @@ void TCustomForm::CMShowingChanged(TMessage&) {
     DoHide();
     ShowWindow(FHandle, SW_HIDE);
   }
+}
+
+void TCustomForm::ApplyPosition() {
+  if (FParent || FPosition == poDesigned) return;
+  auto workAreaAt = [](TPoint p) {
+    TMonitorInfo info;
+    if (GetMonitorInfo(MonitorFromPoint(p, MONITOR_DEFAULTTONEAREST), info)) return info.rcWork;
+    return TRect{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  };
+  auto centreOn = [this](const TRect& r) {
+    SetBounds(r.Left + (r.Width() - FWidth) / 2, r.Top + (r.Height() - FHeight) / 2, FWidth, FHeight);
+  };
+  auto formRect = [](TCustomForm* form) {
+    TRect r;
+    GetWindowRect(form->Handle(), r);
+    return r;
+  };
+  TCustomForm* over = nullptr;
+  switch (FPosition) {
+    case poScreenCenter:
+    case poDesktopCenter: {
+      TMonitorInfo info;
+      const TRect work = GetMonitorInfo(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), info)
+                             ? info.rcWork
+                             : workAreaAt({0, 0});
+      centreOn(work);
+      return;
+    }
+    case poMainFormCenter:
+      over = Application ? Application->MainForm() : nullptr;
+      break;
+    case poOwnerFormCenter:
+      over = dynamic_cast<TCustomForm*>(Owner());
+      if (!over && Application) over = Application->MainForm();
+      break;
+    case poDefault:
+    case poDefaultPosOnly:
+    case poDefaultSizeOnly: {
+      // Cascade from the work area's corner, as a window system does for
+      // windows that leave their place to it.
+      static int cascade = 0;
+      const TRect work = workAreaAt({0, 0});
+      const int step = 24 * (cascade++ % 8);
+      int w = FWidth, h = FHeight;
+      if (FPosition != poDefaultPosOnly) {
+        w = std::max(w, work.Width() * 3 / 4);
+        h = std::max(h, work.Height() * 3 / 4);
+        w = std::min(w, work.Width());
+        h = std::min(h, work.Height());
+      }
+      if (FPosition == poDefaultSizeOnly) SetBounds(FLeft, FTop, w, h);
+      else SetBounds(work.Left + 32 + step, work.Top + 32 + step, w, h);
+      return;
+    }
+    default:
+      return;
+  }
+  if (!over || over == this || !over->HandleAllocated() || !over->Visible()) {
+    centreOn(workAreaAt({0, 0}));
+    return;
+  }
+  const TRect r = formRect(over);
+  centreOn(r);
+  // Keep the form on the monitor of the form it centres on.
+  const TRect work = workAreaAt({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+  int left = std::min(FLeft, work.Right - FWidth), top = std::min(FTop, work.Bottom - FHeight);
+  left = std::max(left, work.Left);
+  top = std::max(top, work.Top);
+  SetBounds(left, top, FWidth, FHeight);
 }
 
 void TCustomForm::WMClose(TMessage&) { Close(); }
@@ -403,6 +600,10 @@ void TCustomForm::Notification(TComponent* AComponent, TOperation Operation) {
   if (Operation == opRemove) {
     if (AComponent == FActiveControl) FActiveControl = nullptr;
     if (AComponent == FFocusedControl) FFocusedControl = nullptr;
+    if (AComponent == FPopupParent) {
+      FPopupParent = nullptr;
+      FPopupMode = pmNone;
+    }
   }
 }
 
@@ -441,6 +642,16 @@ const TPropertyTable& TCustomForm::ClassProperties() {
 }
 
 const TPropertyTable& TCustomForm::PublishedProperties() const { return ClassProperties(); }
+
+// [SECTION] TFrame
+
+TCustomFrame::TCustomFrame(TComponent* AOwner) : TWinControl(AOwner) {
+  FControlStyle = {csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
+  SetTabStop(true);
+  SetParentColor(true);
+  SetParentFont(true);
+  SetBounds(0, 0, 320, 240);
+}
 
 // [SECTION] TApplication
 
@@ -629,10 +840,106 @@ void TApplication::ResetState() {
 
 // [SECTION] TScreen
 
-TScreen::TScreen(TComponent* AOwner) : TComponent(AOwner) {}
+TScreen::TScreen(TComponent* AOwner) : TComponent(AOwner) {
+  // The desktop's user-interface fonts (the family table maps them onto
+  // installed faces).
+  auto makeFont = [](int height) {
+    auto font = std::make_unique<TFont>();
+    font->SetName("Segoe UI");
+    font->SetHeight(-height);
+    return font;
+  };
+  FMenuFont = makeFont(12);
+  FHintFont = makeFont(12);
+  FIconFont = makeFont(12);
+}
+
+TScreen::~TScreen() = default;
 
 int TScreen::Width() const { return GetSystemMetrics(SM_CXSCREEN); }
 int TScreen::Height() const { return GetSystemMetrics(SM_CYSCREEN); }
+
+bool TMonitor::Primary() const {
+  TMonitorInfo info;
+  return GetMonitorInfo(FHandle, info) && (info.dwFlags & MONITORINFOF_PRIMARY);
+}
+
+TRect TMonitor::BoundsRect() const {
+  TMonitorInfo info;
+  return GetMonitorInfo(FHandle, info) ? info.rcMonitor : TRect{};
+}
+
+TRect TMonitor::WorkareaRect() const {
+  TMonitorInfo info;
+  return GetMonitorInfo(FHandle, info) ? info.rcWork : TRect{};
+}
+
+TRect TScreen::WorkAreaRect() const {
+  TMonitor* primary = PrimaryMonitor();
+  return primary ? primary->WorkareaRect() : TRect{0, 0, Width(), Height()};
+}
+
+TRect TScreen::DesktopRect() const {
+  TRect r{};
+  for (int i = 0; i < MonitorCount(); ++i) r = UnionRect(r, Monitors(i)->BoundsRect());
+  return r.IsEmpty() ? TRect{0, 0, Width(), Height()} : r;
+}
+
+// Monitor objects stay valid for the program's life: a handle that comes
+// back keeps its object.
+TMonitor* TScreen::MonitorOf(HMONITOR Handle) const {
+  if (!Handle) return nullptr;
+  for (auto& m : FMonitors)
+    if (m->FHandle == Handle) return m.get();
+  auto m = std::make_unique<TMonitor>();
+  m->FHandle = Handle;
+  m->FMonitorNum = int(FMonitors.size());
+  FMonitors.push_back(std::move(m));
+  return FMonitors.back().get();
+}
+
+int TScreen::MonitorCount() const { return int(EnumDisplayMonitors().size()); }
+
+TMonitor* TScreen::Monitors(int Index) const {
+  const std::vector<HMONITOR> all = EnumDisplayMonitors();
+  if (Index < 0 || size_t(Index) >= all.size()) throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+  TMonitor* m = MonitorOf(all[size_t(Index)]);
+  m->FMonitorNum = Index;
+  return m;
+}
+
+TMonitor* TScreen::PrimaryMonitor() const { return MonitorOf(::MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY)); }
+
+namespace {
+DWORD MonitorFlags(TMonitorDefaultTo Default) {
+  switch (Default) {
+    case mdNull: return MONITOR_DEFAULTTONULL;
+    case mdPrimary: return MONITOR_DEFAULTTOPRIMARY;
+    default: return MONITOR_DEFAULTTONEAREST;
+  }
+}
+}  // namespace
+
+TMonitor* TScreen::MonitorFromPoint(TPoint Point, TMonitorDefaultTo Default) const {
+  return MonitorOf(::MonitorFromPoint(Point, MonitorFlags(Default)));
+}
+
+TMonitor* TScreen::MonitorFromRect(const TRect& Rect, TMonitorDefaultTo Default) const {
+  return MonitorOf(::MonitorFromRect(Rect, MonitorFlags(Default)));
+}
+
+TMonitor* TScreen::MonitorFromWindow(HWND Handle, TMonitorDefaultTo Default) const {
+  return MonitorOf(::MonitorFromWindow(Handle, MonitorFlags(Default)));
+}
+
+TStrings* TScreen::Fonts() {
+  if (!FFonts) {
+    auto list = std::make_unique<TStringList>();
+    for (const std::string& name : InstalledFontFamilies()) list->Add(name);
+    FFonts = std::move(list);
+  }
+  return FFonts.get();
+}
 
 HCURSOR TScreen::Cursors(TCursor Index) const {
   auto it = FCursors.find(Index);

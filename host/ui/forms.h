@@ -9,9 +9,11 @@
 #include <exception>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "host/core/classes.h"
 #include "host/core/sysutils.h"
 #include "host/ui/controls.h"
 
@@ -27,6 +29,13 @@ using TModalResult = int;
 constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5,
                        mrYes = 6, mrNo = 7, mrAll = 8, mrNoToAll = 9, mrYesToAll = 10, mrClose = 11;
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+enum TBorderIcon { biSystemMenu, biMinimize, biMaximize, biHelp };
+using TBorderIcons = TSet<TBorderIcon>;
+enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
+// Which window a form stays above: pmNone the application's choice (a
+// modal form stays above the form that was active), pmAuto the active form
+// when it is shown, pmExplicit PopupParent.
+enum TPopupMode { pmNone, pmAuto, pmExplicit };
 enum TPosition { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter,
                  poDesktopCenter, poMainFormCenter, poOwnerFormCenter };
 
@@ -66,9 +75,32 @@ public:
   void SetPosition(TPosition Value) { FPosition = Value; }
   bool KeyPreview() const { return FKeyPreview; }
   void SetKeyPreview(bool Value) { FKeyPreview = Value; }
+  TBorderIcons BorderIcons() const { return FBorderIcons; }
+  void SetBorderIcons(TBorderIcons Value);
+  TFormStyle FormStyle() const { return FFormStyle; }
+  // fsStayOnTop keeps the form above the program's other windows.
+  void SetFormStyle(TFormStyle Value);
+  TPopupMode PopupMode() const { return FPopupMode; }
+  void SetPopupMode(TPopupMode Value);
+  TCustomForm* PopupParent() const { return FPopupParent; }
+  // Also switches PopupMode to pmExplicit (to pmNone when cleared).
+  void SetPopupParent(TCustomForm* Value);
+  // Kept for the form's owner to read; nothing is rescaled here.
+  bool Scaled() const { return FScaled; }
+  void SetScaled(bool Value) { FScaled = Value; }
+  // Whether the form is running ShowModal.
+  bool Modal() const { return FModal; }
 
   void Show();
   void Hide();
+  // Shows the form and handles messages until its ModalResult is set (a
+  // button, Close, the window's close box); the program's other forms are
+  // disabled meanwhile. Returns the result; the form is hidden again.
+  // Raises EInvalidOperation "Cannot make a visible window modal" when
+  // the form is already visible or disabled.
+  virtual TModalResult ShowModal();
+  // Shows the form, restores it when minimized and activates it.
+  void BringFormToFront();
   // Asks OnCloseQuery, then OnClose decides: caHide hides, caFree releases
   // the form, caNone keeps it; closing the main form ends the application.
   void Close();
@@ -162,6 +194,10 @@ protected:
   virtual void CMActivate(TMessage& Message);
   virtual void CMDeactivate(TMessage& Message);
   virtual void CMRelease(TMessage& Message);
+  // Ends a modal run: asks CloseQuery and OnClose; caNone keeps running.
+  void CloseModal();
+  // Places the form the first time it shows, as Position says.
+  void ApplyPosition();
   void MouseWheelHandler(TMessage& Message) override;
 
   TFormBorderStyle FBorderStyle = bsSizeable;
@@ -177,6 +213,14 @@ protected:
   std::unique_ptr<TControlCanvas> FCanvas;
   TMainMenu* FMenu = nullptr;
   TModalResult FModalResult = mrNone;
+  TBorderIcons FBorderIcons{biSystemMenu, biMinimize, biMaximize};
+  TFormStyle FFormStyle = fsNormal;
+  TPopupMode FPopupMode = pmNone;
+  TCustomForm* FPopupParent = nullptr;
+  bool FScaled = true;
+  bool FModal = false;
+  // The owner window a modal run gives the form.
+  HWND FModalOwner = nullptr;
 };
 
 // Lets the form's menu bar see a message before the form does (host/ui/
@@ -187,6 +231,22 @@ class TForm : public TCustomForm {
 public:
   explicit TForm(TComponent* AOwner) : TCustomForm(AOwner) {}
   std::string ClassName() const override { return "TForm"; }
+};
+
+// [SECTION] TFrame
+
+// A reusable group of controls placed inside a form or another container:
+// a child window that takes its parent's colour and font.
+class TCustomFrame : public TWinControl {
+public:
+  explicit TCustomFrame(TComponent* AOwner);
+  std::string ClassName() const override { return "TCustomFrame"; }
+};
+
+class TFrame : public TCustomFrame {
+public:
+  explicit TFrame(TComponent* AOwner) : TCustomFrame(AOwner) {}
+  std::string ClassName() const override { return "TFrame"; }
 };
 
 // [SECTION] TApplication
@@ -324,13 +384,57 @@ private:
 
 // [SECTION] TScreen
 
+enum TMonitorDefaultTo { mdNearest, mdNull, mdPrimary };
+
+// One display of the desktop, as the screen lists them.
+class TMonitor {
+public:
+  HMONITOR Handle() const { return FHandle; }
+  int MonitorNum() const { return FMonitorNum; }
+  bool Primary() const;
+  TRect BoundsRect() const;
+  TRect WorkareaRect() const;
+  int Left() const { return BoundsRect().Left; }
+  int Top() const { return BoundsRect().Top; }
+  int Width() const { return BoundsRect().Width(); }
+  int Height() const { return BoundsRect().Height(); }
+
+private:
+  friend class TScreen;
+  HMONITOR FHandle = 0;
+  int FMonitorNum = 0;
+};
+
 class TScreen : public TComponent {
 public:
   explicit TScreen(TComponent* AOwner);
+  ~TScreen() override;
   std::string ClassName() const override { return "TScreen"; }
 
   int Width() const;
   int Height() const;
+  // The primary monitor's work area (the desktop less panels and docks).
+  TRect WorkAreaRect() const;
+  int WorkAreaLeft() const { return WorkAreaRect().Left; }
+  int WorkAreaTop() const { return WorkAreaRect().Top; }
+  int WorkAreaWidth() const { return WorkAreaRect().Width(); }
+  int WorkAreaHeight() const { return WorkAreaRect().Height(); }
+  // The union of every monitor.
+  TRect DesktopRect() const;
+  // The monitors as the display reports them now (re-read on each call
+  // that needs them, so a change of monitors shows at once).
+  int MonitorCount() const;
+  TMonitor* Monitors(int Index) const;
+  TMonitor* PrimaryMonitor() const;
+  TMonitor* MonitorFromPoint(TPoint Point, TMonitorDefaultTo Default = mdNearest) const;
+  TMonitor* MonitorFromRect(const TRect& Rect, TMonitorDefaultTo Default = mdNearest) const;
+  TMonitor* MonitorFromWindow(HWND Handle, TMonitorDefaultTo Default = mdNearest) const;
+  // The installed font families, sorted.
+  TStrings* Fonts();
+  // The fonts the desktop uses for menus, hints and icon captions.
+  TFont* MenuFont() { return FMenuFont.get(); }
+  TFont* HintFont() { return FHintFont.get(); }
+  TFont* IconFont() { return FIconFont.get(); }
   // The cursor forced on every window (crDefault: each control's own).
   TCursor Cursor() const { return FCursor; }
   void SetCursor(TCursor Value);
@@ -356,8 +460,13 @@ private:
   void RemoveForm(TCustomForm* Form);
   void SetActive(TCustomForm* Form, TWinControl* Control);
 
+  TMonitor* MonitorOf(HMONITOR Handle) const;
+
   TCursor FCursor = crDefault;
   std::map<TCursor, HCURSOR> FCursors;
+  mutable std::vector<std::unique_ptr<TMonitor>> FMonitors;
+  std::unique_ptr<TStrings> FFonts;
+  std::unique_ptr<TFont> FMenuFont, FHintFont, FIconFont;
   TCustomForm* FActiveForm = nullptr;
   TWinControl* FActiveControl = nullptr;
   TCustomForm* FFocusedForm = nullptr;
