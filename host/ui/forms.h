@@ -257,6 +257,10 @@ public:
   ~TApplication() override;
   std::string ClassName() const override { return "TApplication"; }
 
+  // Prepares the program's run: the title defaults to the program's file
+  // name and exceptions are shown in the error dialog (host/ui/dialogs.h)
+  // unless a hook is installed already.
+  void Initialize();
   const std::string& Title() const { return FTitle; }
   void SetTitle(const std::string& Value) { FTitle = Value; }
   // The program's path (from /proc/self/exe).
