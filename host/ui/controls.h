@@ -40,6 +40,8 @@ class TControl;
 class TWinControl;
 class TCustomForm;
 class TPopupMenu;  // the menu layer
+class TBasicAction;        // host/ui/actnlist.h
+class TControlActionLink;  // host/ui/actnlist.h
 class TPropertyTable;
 
 // [SECTION] Enumerations and sets
@@ -523,6 +525,16 @@ public:
   TConstrainedResizeEvent OnConstrainedResize;
   TContextPopupEvent OnContextPopup;
 
+  // ---- Actions (host/ui/controls_action.cpp; host/ui/actnlist.h)
+  // The action the control follows: caption, enabled state, hint and
+  // visibility (descendants add more); a click runs it unless the control
+  // has an OnClick of its own. Null: none.
+  TBasicAction* Action() const;
+  void SetAction(TBasicAction* Value);
+  TControlActionLink* ActionLink() const { return FActionLink.get(); }
+  // Runs the action's update.
+  virtual void InitiateAction();
+
   // Published: Left, Top, Width, Height, Align, AlignWithMargins, Anchors,
   // AutoSize, Visible, Enabled, Color, ParentColor, ParentFont, Caption,
   // Hint, ShowHint, ParentShowHint, Cursor.
@@ -620,6 +632,20 @@ protected:
   virtual void CMSysColorChange(TMessage& Message);
   virtual void CMCancelMode(TMessage& Message);
 
+  // ---- Actions
+  // Takes the action's properties; with CheckDefaults only those the
+  // control still has at their defaults (a caption given by hand stays).
+  virtual void ActionChange(TObject* Sender, bool CheckDefaults);
+  // Makes the link the control follows its action through (the host's
+  // GetActionLinkClass); descendants return links that know more.
+  virtual TControlActionLink* CreateActionLink();
+  // The link's OnChange: ActionChange(Sender, false).
+  void DoActionChange(TObject* Sender);
+  // Click's share: runs the action through the link; false without one.
+  bool ExecuteActionLink();
+  // Loaded's share: ActionChange(Action, true).
+  void LoadedActionChange();
+
   // ---- State (the host's fields)
   TWinControl* FParent = nullptr;
   int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
@@ -647,6 +673,10 @@ protected:
   std::unique_ptr<TSizeConstraints> FConstraints;
   bool FMouseInClient = false;
   int FWheelAccumulator = 0;
+  struct TActionLinkDeleter {
+    void operator()(TControlActionLink* Link) const;
+  };
+  std::unique_ptr<TControlActionLink, TActionLinkDeleter> FActionLink;
 };
 
 // [SECTION] TWinControl

@@ -659,6 +659,8 @@ void TControl::CMCancelMode(TMessage&) {}
 // [SECTION] TControl: overridable behaviour
 
 void TControl::Click() {
+  // Without an OnClick of its own the control runs its action.
+  if (!OnClick && ExecuteActionLink()) return;
   if (OnClick) OnClick(this);
 }
 
@@ -690,6 +692,7 @@ void TControl::Loaded() {
     if (FParentShowHint) Perform(CM_PARENTSHOWHINTCHANGED, 0, 0);
   }
   UpdateAnchorRules();
+  LoadedActionChange();
 }
 
 void TControl::Notification(TComponent* AComponent, TOperation Operation) {
