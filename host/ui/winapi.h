@@ -324,6 +324,14 @@ constexpr int SB_LINEUP = 0, SB_LINELEFT = 0, SB_LINEDOWN = 1, SB_LINERIGHT = 1,
               SB_ENDSCROLL = 8;
 constexpr UINT SIF_RANGE = 0x0001, SIF_PAGE = 0x0002, SIF_POS = 0x0004, SIF_DISABLENOSCROLL = 0x0008,
                SIF_TRACKPOS = 0x0010, SIF_ALL = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_TRACKPOS;
+// EnableScrollBar: which arrows are disabled (LTUP: the left or up arrow).
+constexpr UINT ESB_ENABLE_BOTH = 0x0000, ESB_DISABLE_BOTH = 0x0003, ESB_DISABLE_LEFT = 0x0001,
+               ESB_DISABLE_RIGHT = 0x0002, ESB_DISABLE_UP = 0x0001, ESB_DISABLE_DOWN = 0x0002,
+               ESB_DISABLE_LTUP = ESB_DISABLE_LEFT, ESB_DISABLE_RTDN = ESB_DISABLE_RIGHT;
+// Styles of a scroll-bar control (window class "ScrollBar", bar SB_CTL).
+constexpr DWORD SBS_HORZ = 0x0000, SBS_VERT = 0x0001, SBS_TOPALIGN = 0x0002, SBS_LEFTALIGN = 0x0002,
+                SBS_BOTTOMALIGN = 0x0004, SBS_RIGHTALIGN = 0x0004, SBS_SIZEBOXTOPLEFTALIGN = 0x0002,
+                SBS_SIZEBOXBOTTOMRIGHTALIGN = 0x0004, SBS_SIZEBOX = 0x0008, SBS_SIZEGRIP = 0x0010;
 
 // Monitors
 constexpr DWORD MONITOR_DEFAULTTONULL = 0, MONITOR_DEFAULTTOPRIMARY = 1,
@@ -639,9 +647,22 @@ std::string GetClipboardText();
 bool SetClipboardText(const std::string& text);
 bool IsClipboardTextAvailable();
 
-// [SECTION] Scroll-bar state. The window manager keeps the numbers and the
-// space WS_VSCROLL / WS_HSCROLL reserve; drawing and handling the bars is
-// left to a scroll-bar handler.
+// [SECTION] Scroll bars. The window manager keeps the numbers, reserves the
+// space WS_VSCROLL / WS_HSCROLL ask for, draws the bars (classic, or through
+// the theme services when they are enabled) and handles them: a press on an
+// arrow or the track sends WM_VSCROLL / WM_HSCROLL with SB_LINE* / SB_PAGE*
+// at once, again after 400 ms and then every 50 ms while held, and
+// SB_ENDSCROLL on release; dragging the thumb sends SB_THUMBTRACK (the
+// position also in GetScrollInfo's nTrackPos) and SB_THUMBPOSITION on
+// release; the pointer moving too far sideways puts the thumb back where it
+// started. A window of class "ScrollBar" is a scroll-bar control: its client
+// area is the bar SB_CTL (SBS_VERT or SBS_HORZ), it sends the messages to
+// its parent with LParam = its window, takes the arrow keys, Page Up/Down,
+// Home and End, and takes the focus when pressed if it has WS_TABSTOP.
+// DefWindowProc turns WM_MOUSEWHEEL into SB_LINEUP / SB_LINEDOWN
+// (SPI_GETWHEELSCROLLLINES per notch, or one SB_PAGE* with WHEEL_PAGESCROLL)
+// for a window whose vertical bar has something to scroll, and passes it to
+// the parent otherwise (likewise WM_MOUSEHWHEEL and the horizontal bar).
 
 int SetScrollInfo(HWND hwnd, int bar, const TScrollInfo& info, bool redraw);
 bool GetScrollInfo(HWND hwnd, int bar, TScrollInfo& info);
@@ -651,10 +672,18 @@ bool SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, bool redraw);
 bool GetScrollRange(HWND hwnd, int bar, int& minPos, int& maxPos);
 // Adds or removes WS_HSCROLL / WS_VSCROLL and recomputes the frame.
 bool ShowScrollBar(HWND hwnd, int bar, bool show);
+// Disables the arrows of a bar (ESB_*; bar SB_HORZ, SB_VERT, SB_CTL or
+// SB_BOTH). A bar with both arrows disabled shows no thumb and takes no
+// presses. Returns false when nothing changed. SetScrollInfo with
+// SIF_DISABLENOSCROLL keeps a bar that has nothing to scroll shown and
+// disables it this way instead of hiding it (and enables it again when it
+// has something to scroll).
+bool EnableScrollBar(HWND hwnd, UINT bar, UINT arrows);
 
 // Draws a window's scroll bars in its non-client area (bar = SB_HORZ or
-// SB_VERT, rect in the DC's window coordinates) and, for the corner between
-// two bars, bar = SB_BOTH. Returns false to fall back to a plain face.
+// SB_VERT, rect in the DC's window coordinates), for the corner between two
+// bars, bar = SB_BOTH, and a scroll-bar control (bar = SB_CTL, rect in the
+// DC's client coordinates). Returns false to fall back to the built-in look.
 using TScrollBarPainter = std::function<bool(HWND hwnd, HDC dc, int bar, const TRect& rect)>;
 void SetScrollBarPainter(TScrollBarPainter painter);
 

@@ -235,6 +235,14 @@ void TranslateMouse(const TInputEvent& ev) {
     return;
   }
 
+  // A press on a scroll bar is being tracked: its moves and release belong
+  // to the bar, the window does not see them.
+  if (s.Capture && wm::ScrollBarTracking(s.Capture)) {
+    UpdateTracking(GeometricUnder(top, screen), false, screen, ev.Time);
+    wm::ScrollBarTrackInput(ev.Kind, ev.Button, screen);
+    return;
+  }
+
   HWND target = nullptr;
   int hit = HTCLIENT;
   if (s.Capture) {
@@ -663,6 +671,7 @@ void wm::Activate(HWND top, int how, bool fromBackend) {
 
 void wm::ForgetWindow(HWND hwnd) {
   TWmState& s = Wm();
+  ScrollBarForgetWindow(hwnd);
   if (s.Capture && IsAncestorOrSelf(hwnd, s.Capture)) ReleaseCapture();
   if (s.Focus && IsAncestorOrSelf(hwnd, s.Focus)) {
     const HWND parent = hwnd->Parent && !hwnd->Parent->Destroying ? hwnd->Parent : nullptr;
@@ -725,6 +734,7 @@ HWND SetCapture(HWND hwnd) {
   const HWND root = wm::Root(hwnd);
   if (root->Native) Backend().GrabPointer(root->Native);
   if (old && wm::Live(old)) SendMessage(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
+  if (old) wm::ScrollBarCaptureChanged(old);
   return old;
 }
 
@@ -735,6 +745,7 @@ bool ReleaseCapture() {
   s.Capture = nullptr;
   Backend().UngrabPointer();
   if (wm::Live(old)) SendMessage(old, WM_CAPTURECHANGED, 0, 0);
+  wm::ScrollBarCaptureChanged(old);
   return true;
 }
 

@@ -150,6 +150,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 void DefWindowProc(HWND hwnd, TMessage& m) {
   m.Result = 0;
   if (!wm::Live(hwnd)) return;
+  if (wm::ScrollBarDefProc(hwnd, m)) return;
   switch (m.Msg) {
     case WM_NCCREATE:
       m.Result = 1;

@@ -162,7 +162,11 @@ void wm::PaintNonClient(HWND hwnd, TCanvas& canvas) {
     canvas.SaveState();
     const bool painted = painter && painter(hwnd, &canvas, bar, sb);
     canvas.RestoreState();
-    if (!painted) Fill(canvas, sb, clBtnFace);
+    if (!painted) {
+      canvas.SaveState();
+      PaintScrollBar(hwnd, canvas, bar, sb);
+      canvas.RestoreState();
+    }
   }
   canvas.RestoreState();
 }
@@ -211,12 +215,29 @@ int SetScrollInfo(HWND hwnd, int bar, const TScrollInfo& info, bool redraw) {
   if (info.fMask & SIF_PAGE) si->nPage = std::min<UINT>(info.nPage, UINT(si->nMax - si->nMin + 1));
   if (info.fMask & SIF_POS) si->nPos = info.nPos;
   si->nPos = std::clamp(si->nPos, si->nMin, MaxScrollPos(*si));
-  if (bar != SB_CTL && (info.fMask & (SIF_RANGE | SIF_PAGE)) && !(info.fMask & SIF_DISABLENOSCROLL)) {
-    const DWORD bit = bar == SB_HORZ ? WS_HSCROLL : WS_VSCROLL;
+  if (info.fMask & (SIF_RANGE | SIF_PAGE)) {
     const bool needed = ScrollBarNeeded(*si);
-    if (needed != ((hwnd->Style & bit) != 0)) ShowScrollBar(hwnd, bar, needed);
+    if (info.fMask & SIF_DISABLENOSCROLL) {
+      // The bar stays where it is, disabled while it has nothing to scroll.
+      const UINT arrows = needed ? ESB_ENABLE_BOTH : ESB_DISABLE_BOTH;
+      if (hwnd->ScrollDisabled[bar] != arrows) {
+        hwnd->ScrollDisabled[bar] = arrows;
+        redraw = true;
+      }
+      const DWORD bit = bar == SB_HORZ ? WS_HSCROLL : WS_VSCROLL;
+      if (bar != SB_CTL && needed && !(hwnd->Style & bit)) ShowScrollBar(hwnd, bar, true);
+    } else if (bar != SB_CTL) {
+      const DWORD bit = bar == SB_HORZ ? WS_HSCROLL : WS_VSCROLL;
+      if (needed != ((hwnd->Style & bit) != 0)) ShowScrollBar(hwnd, bar, needed);
+    }
   }
-  if (redraw && wm::Live(hwnd) && bar != SB_CTL) RedrawScrollBars(hwnd);
+  if (redraw && wm::Live(hwnd)) {
+    if (bar == SB_CTL) {
+      InvalidateRect(hwnd, nullptr, false);
+    } else {
+      RedrawScrollBars(hwnd);
+    }
+  }
   return wm::Live(hwnd) ? si->nPos : 0;
 }
 

@@ -64,6 +64,7 @@ struct TWndRecord {
 
   // ---- Scroll-bar numbers
   TScrollInfo Scroll[3];  // SB_HORZ, SB_VERT, SB_CTL
+  UINT ScrollDisabled[3] = {};  // ESB_* arrows disabled, same order
 
   bool IsTopLevel() const { return Parent == nullptr; }
   int Width() const { return Rect.Width(); }
@@ -223,6 +224,23 @@ bool PassesFilter(HWND msgHwnd, UINT message, HWND filter, UINT filterMin, UINT 
 void KillWindowTimers(HWND hwnd);
 void RemoveWindowMessages(HWND hwnd);
 uint64_t NextTimerDue(uint64_t now, bool& any);
+
+// ---- Scroll bars (wndscroll.cpp)
+// The built-in look of a bar (SB_HORZ, SB_VERT, SB_BOTH for the corner,
+// SB_CTL for a scroll-bar control) drawn into rect of the canvas.
+void PaintScrollBar(HWND hwnd, TCanvas& canvas, int bar, const TRect& rect);
+// DefWindowProc's part for scroll bars (presses, hot tracking, the wheel,
+// the scroll-bar control's painting and keys); true when it handled m.
+bool ScrollBarDefProc(HWND hwnd, TMessage& m);
+// Whether a press on one of hwnd's bars is being tracked; the pointer's
+// moves and releases then go to ScrollBarTrackInput, not to the window.
+bool ScrollBarTracking(HWND hwnd);
+void ScrollBarTrackInput(TInputKind kind, TPointerButton button, TPoint screen);
+// The capture moved away from oldCapture: a press tracked there ends.
+void ScrollBarCaptureChanged(HWND oldCapture);
+// A window is going away: tracking, hot parts and wheel remainders of it
+// and its descendants are dropped without notifications.
+void ScrollBarForgetWindow(HWND hwnd);
 
 // ---- Input (wndinput.cpp)
 // Translates backend events until a matching input message is queued;
