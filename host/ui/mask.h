@@ -264,8 +264,15 @@ protected:
   void HomeEndKeys(uint16_t Key, TShiftState Shift);
   // A typed character; false when it was refused.
   bool CharKeys(char32_t Key);
+  // Where Ch given at Offset goes: Target is the position that stores it
+  // (-1 when it only moves on, as a literal does) and Next the position
+  // after it; Ch becomes what the position stores. False when it fits
+  // nowhere.
+  bool PlaceChar(char32_t& Ch, int Offset, int& Target, int& Next) const;
   // Ch typed at Offset: true when the text or the caret moved.
   bool InputChar(char32_t Ch, int Offset);
+  // The edit text's characters, in the mask's shape.
+  std::u32string EditChars() const;
   // Replaces the characters [Start, Start + Len) of the edit text.
   void ReplaceRange(int Start, int Len, const std::u32string& Chars);
 

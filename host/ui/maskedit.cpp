@@ -149,14 +149,29 @@ void TCustomMaskEdit::CheckCursor() {
 
 // [SECTION] Editing
 
+std::u32string TCustomMaskEdit::EditChars() const {
+  return IsMasked() ? ToChars(MaskConformEditText(FMask, GetEditText())) : ToChars(GetEditText());
+}
+
 void TCustomMaskEdit::ReplaceRange(int Start, int Len, const std::u32string& Chars) {
-  SetSel(Start, Start + Len);
-  ReplaceSel(ToUtf8(Chars), true);
+  const std::string current = GetEditText();
+  const std::u32string shaped = EditChars();
+  if (ToUtf8(shaped) != current) {
+    // The text lost the mask's shape (set past the mask): it is replaced
+    // whole, in shape.
+    std::u32string all = shaped;
+    all.replace(static_cast<size_t>(Start), static_cast<size_t>(Len), Chars);
+    SetSel(0, -1);
+    ReplaceSel(ToUtf8(all), true);
+  } else {
+    SetSel(Start, Start + Len);
+    ReplaceSel(ToUtf8(Chars), true);
+  }
   SetModified(true);
 }
 
 void TCustomMaskEdit::BlankRange(int Start, int Len) {
-  const std::u32string text = ToChars(GetEditText());
+  const std::u32string text = EditChars();
   Start = std::clamp(Start, 0, static_cast<int>(text.size()));
   Len = std::clamp(Len, 0, static_cast<int>(text.size()) - Start);
   std::u32string part = text.substr(static_cast<size_t>(Start), static_cast<size_t>(Len));
@@ -208,14 +223,15 @@ void TCustomMaskEdit::HomeEndKeys(uint16_t Key, TShiftState Shift) {
   SetCursor(Key == VK_HOME ? GetFirstEditChar() : GetMaxChars());
 }
 
-bool TCustomMaskEdit::InputChar(char32_t Ch, int Offset) {
+bool TCustomMaskEdit::PlaceChar(char32_t& Ch, int Offset, int& Target, int& Next) const {
   const int n = GetMaxChars();
   int pos = Offset;
+  Target = -1;
   if (pos < 0 || pos >= n) return false;
   if (FMask.IsLiteral(pos)) {
-    // Typing the literal itself steps over it.
+    // The literal itself steps over it.
     if (Ch == FMask.Positions[static_cast<size_t>(pos)].Literal) {
-      SetCursor(GetNextEditChar(pos + 1));
+      Next = pos + 1;
       return true;
     }
     pos = GetNextEditChar(pos);
@@ -224,17 +240,26 @@ bool TCustomMaskEdit::InputChar(char32_t Ch, int Offset) {
   const TMaskPosition& p = FMask.Positions[static_cast<size_t>(pos)];
   char32_t c = Ch;
   if (MaskCharFits(p, c)) {
+    // A space in a position other than "C"/"c" leaves it empty.
     if (c == U' ' && p.MaskChar != mMskAscii && p.MaskChar != mMskAsciiOpt) c = FMask.Blank;
-    ReplaceRange(pos, 1, std::u32string(1, c));
-    SetCursor(GetNextEditChar(pos + 1));
+    Ch = c;
+    Target = pos;
+    Next = pos + 1;
     return true;
   }
-  // A literal typed early skips the optional positions before it.
+  // The literal the caret just stepped over, given anyway, is taken as it.
+  for (int k = pos - 1; k >= 0 && FMask.IsLiteral(k); --k) {
+    if (FMask.Positions[static_cast<size_t>(k)].Literal == Ch) {
+      Next = pos;
+      return true;
+    }
+  }
+  // A literal given early skips the optional positions before it.
   for (int k = pos; k < n; ++k) {
     const TMaskPosition& q = FMask.Positions[static_cast<size_t>(k)];
     if (q.IsLiteral()) {
       if (q.Literal == Ch) {
-        SetCursor(GetNextEditChar(k + 1));
+        Next = k + 1;
         return true;
       }
       continue;
@@ -242,6 +267,14 @@ bool TCustomMaskEdit::InputChar(char32_t Ch, int Offset) {
     if (q.IsRequired()) break;
   }
   return false;
+}
+
+bool TCustomMaskEdit::InputChar(char32_t Ch, int Offset) {
+  int target = -1, next = Offset;
+  if (!PlaceChar(Ch, Offset, target, next)) return false;
+  if (target >= 0) ReplaceRange(target, 1, std::u32string(1, Ch));
+  SetCursor(GetNextEditChar(next));
+  return true;
 }
 
 bool TCustomMaskEdit::CharKeys(char32_t Key) {
@@ -385,41 +418,40 @@ void TCustomMaskEdit::WMPaste(TMessage& Message) {
   int start = 0, end = 0;
   GetSel(start, end);
   const int n = GetMaxChars();
-  std::u32string text = ToChars(MaskConformEditText(FMask, GetEditText()));
+  start = std::min(start, n);
+  end = std::min(end, n);
+  const std::u32string original = EditChars();
+  std::u32string text = original;
   // The selection empties first, then the pasted characters fill the
-  // positions from its start: a pasted literal matching the literal at its
-  // place is taken as it, a character a position refuses is dropped.
+  // positions from its start the way typed ones would; a character that
+  // fits nowhere is dropped.
   for (int i = start; i < end && i < n; ++i)
     if (!FMask.IsLiteral(i)) text[static_cast<size_t>(i)] = FMask.Blank;
   int pos = start;
   int last = end - 1;
   bool refused = false;
   for (char32_t c : value) {
-    if (pos < n && FMask.IsLiteral(pos)) {
-      if (c == FMask.Positions[static_cast<size_t>(pos)].Literal) {
-        ++pos;
-        continue;
+    int target = -1, next = pos;
+    if (PlaceChar(c, pos, target, next)) {
+      if (target >= 0) {
+        text[static_cast<size_t>(target)] = c;
+        last = std::max(last, target);
       }
-      pos = GetNextEditChar(pos);
-    }
-    if (pos >= n) {
-      refused = true;
-      break;
-    }
-    const TMaskPosition& p = FMask.Positions[static_cast<size_t>(pos)];
-    char32_t ch = c;
-    if (!MaskCharFits(p, ch)) {
-      refused = true;
+      pos = next;
       continue;
     }
-    if (ch == U' ' && p.MaskChar != mMskAscii && p.MaskChar != mMskAsciiOpt) ch = FMask.Blank;
-    text[static_cast<size_t>(pos)] = ch;
-    last = std::max(last, pos);
-    ++pos;
+    if (pos >= n) {
+      refused = true;  // more than the positions take
+      break;
+    }
+    // Spaces and the mask's own literals are formatting: dropped quietly.
+    bool literal = c == U' ';
+    for (const TMaskPosition& p : FMask.Positions) literal = literal || (p.IsLiteral() && p.Literal == c);
+    if (!literal) refused = true;
   }
   if (last >= start) {
     const std::u32string part = text.substr(static_cast<size_t>(start), static_cast<size_t>(last - start + 1));
-    if (part != ToChars(GetEditText()).substr(static_cast<size_t>(start), part.size()))
+    if (part != original.substr(static_cast<size_t>(start), part.size()))
       ReplaceRange(start, last - start + 1, part);
   }
   SetCursor(GetNextEditChar(pos));

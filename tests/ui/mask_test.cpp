@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/core/typinfo.h"
 #include "host/ui/forms.h"
 #include "host/ui/headless.h"
 #include "host/ui/mask.h"
@@ -252,6 +253,373 @@ TEST(EditMaskGrammar, ValidationFindsTheFirstWrongPosition) {
       EXPECT_EQ(pos, c.Pos);
     }
   }
+}
+
+// [SECTION] TMaskEdit
+
+class MaskEditTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Form = Kit.CreateForm(300, 200);
+    Edit = Kit.Add<TMaskEdit>(Form, {10, 10, 210, 35});
+    Other = Kit.Add<TEdit>(Form, {10, 50, 210, 75});
+    Edit->SetTabOrder(0);
+    Other->SetTabOrder(1);
+    Kit.Pump();
+    ShowExceptionHook = [this](TObject*, const Exception& e) { Errors.push_back(e.Message()); };
+  }
+
+  // The mask and text set, then the edit focused anew (which selects it
+  // all).
+  void Start(const std::string& Mask, const std::string& Text = "") {
+    Edit->SetEditMask("");
+    Edit->SetText("");
+    Other->SetFocus();
+    Kit.Pump();
+    Edit->SetEditMask(Mask);
+    if (!Text.empty()) Edit->SetText(Text);
+    Edit->SetFocus();
+    Kit.Pump();
+  }
+  // The caret placed on Pos with nothing selected, the way a click leaves it.
+  void Caret(int Pos) { Edit->SetSel(Pos, Pos); }
+  int Beeps() { return dynamic_cast<THeadlessBackend&>(Backend()).BeepCount(); }
+
+  TUiTestKit Kit;
+  TForm* Form = nullptr;
+  TMaskEdit* Edit = nullptr;
+  TEdit* Other = nullptr;
+  std::vector<std::string> Errors;
+};
+
+TEST_F(MaskEditTest, TypingTable) {
+  struct TCase {
+    const char* Mask;
+    const char* Typed;
+    const char* EditText;
+    const char* Text;
+    int Beeps;
+  };
+  const TCase cases[] = {
+      {"!\\(999\\)000-0000;1;_", "4085551212", "(408)555-1212", "(408)555-1212", 0},
+      {"!\\(999\\)000-0000;1;_", "555", "(555)___-____", "(555)   -    ", 0},
+      {"!\\(999\\)000-0000;0;_", "4085551212", "(408)555-1212", "4085551212", 0},
+      // Typed literals step over theirs, or are taken as the one just passed.
+      {"!\\(999\\)000-0000;1;_", "(408)", "(408)___-____", "(408)   -    ", 0},
+      {"!\\(999\\)000-0000;1;_", "(408)555-1212", "(408)555-1212", "(408)555-1212", 0},
+      {"!\\(999\\)000-0000;1;_", "408)-", "(408)___-____", "(408)   -    ", 1},
+      {"!99/99/0000;1;_", "12252024", "12/25/2024", "12/25/2024", 0},
+      {"!99/99/0000;1;_", "1/2/2024", "1_/2_/2024", "1 /2 /2024", 0},  // "/" skips the optional digit
+      {"#,###.##;1;0", "123456", "1,234.56", "1,234.56", 0},
+      {"#,###.##;1;0", "-12", "-,120.00", "-,12 .  ", 0},
+      {">LL<ll", "abCD", "ABcd", "ABcd", 0},
+      {">LL<ll", "a1b", "AB__", "AB  ", 1},  // "1" is no letter
+      {"\\L0", "5", "L5", "L5", 0},
+      {"\\L0", "L5", "L5", "L5", 0},
+      {"\\L0;0", "x", "L_", "", 1},
+      {"999-000;1;_", "12-345", "12_-345", "12 -345", 0},
+      {"l9", " 5", "_5", " 5", 0},  // a space leaves an optional position empty
+      {"ccc", "a b", "a b", "a b", 0},
+      {"000", "1x2", "12_", "12 ", 1},
+      {"00", "123", "12", "12", 1},  // nothing left for "3"
+      {"00:00", "1230", "12:30", "12:30", 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Mask) + " typed " + c.Typed);
+    Start(c.Mask);
+    const int beeps = Beeps();
+    Kit.TypeText(c.Typed);
+    EXPECT_EQ(Edit->EditText(), c.EditText);
+    EXPECT_EQ(Edit->Text(), c.Text);
+    EXPECT_EQ(Beeps() - beeps, c.Beeps);
+    EXPECT_EQ(Edit->GetTextLen(), Edit->ParsedMask().Length());
+  }
+}
+
+TEST_F(MaskEditTest, TheCaretSelectsThePositionAndSkipsLiterals) {
+  Start("!\\(999\\)000-0000;1;_");
+  // Focusing selected everything.
+  EXPECT_EQ(Edit->SelStart(), 0);
+  EXPECT_EQ(Edit->SelLength(), 13);
+  Kit.TypeText("4");
+  EXPECT_EQ(Edit->EditText(), "(4__)___-____");
+  EXPECT_EQ(Edit->SelStart(), 2);
+  EXPECT_EQ(Edit->SelLength(), 1);
+  Kit.TypeText("08");
+  EXPECT_EQ(Edit->SelStart(), 5);  // past ")"
+  EXPECT_EQ(Edit->SelLength(), 1);
+  Kit.KeyPress(VK_LEFT);
+  EXPECT_EQ(Edit->SelStart(), 3);  // back over ")"
+  Kit.KeyPress(VK_RIGHT);
+  EXPECT_EQ(Edit->SelStart(), 5);
+  Kit.KeyPress(VK_HOME);
+  EXPECT_EQ(Edit->SelStart(), 1);
+  EXPECT_EQ(Edit->SelLength(), 1);
+  Kit.KeyPress(VK_END);
+  EXPECT_EQ(Edit->SelStart(), 13);
+  EXPECT_EQ(Edit->SelLength(), 0);
+  // Up and Down do nothing in a mask.
+  Kit.KeyPress(VK_UP);
+  EXPECT_EQ(Edit->SelStart(), 13);
+  // Typing overwrites the selected position.
+  Kit.KeyPress(VK_HOME);
+  Kit.TypeText("7");
+  EXPECT_EQ(Edit->EditText(), "(708)___-____");
+  EXPECT_TRUE(Edit->Modified());
+}
+
+TEST_F(MaskEditTest, BackspaceAndDeleteBlankPositions) {
+  Start("!\\(999\\)000-0000;1;_", "(408)555-1212");
+  Caret(9);
+  Kit.KeyPress(VK_BACK);  // over "-" to the 5 before it
+  EXPECT_EQ(Edit->EditText(), "(408)55_-1212");
+  EXPECT_EQ(Edit->SelStart(), 7);
+  EXPECT_EQ(Edit->SelLength(), 1);
+  Kit.KeyPress(VK_BACK);
+  EXPECT_EQ(Edit->EditText(), "(408)5__-1212");
+  EXPECT_EQ(Edit->SelStart(), 6);
+  Caret(5);
+  Kit.KeyPress(VK_DELETE);  // the position at the caret, which stays
+  EXPECT_EQ(Edit->EditText(), "(408)___-1212");
+  EXPECT_EQ(Edit->SelStart(), 5);
+  EXPECT_EQ(Edit->SelLength(), 1);
+  Caret(1);
+  Kit.KeyPress(VK_BACK);  // nothing before the first position
+  EXPECT_EQ(Edit->EditText(), "(408)___-1212");
+  Kit.KeyPress(VK_DELETE);
+  EXPECT_EQ(Edit->EditText(), "(_08)___-1212");
+  EXPECT_EQ(Edit->GetTextLen(), 13);
+  EXPECT_EQ(Edit->Text(), "( 08)   -1212");
+}
+
+TEST_F(MaskEditTest, DeletingOrTypingOverASelectionBlanksIt) {
+  Start("!\\(999\\)000-0000;1;_", "(408)555-1212");
+  Edit->SetSel(2, 10);
+  Kit.KeyPress(VK_DELETE);
+  EXPECT_EQ(Edit->EditText(), "(4__)___-_212");  // the literals stay
+  EXPECT_EQ(Edit->SelStart(), 2);
+  Edit->SetSel(5, 13);
+  Kit.KeyPress(VK_BACK);
+  EXPECT_EQ(Edit->EditText(), "(4__)___-____");
+  Edit->SetText("(408)555-1212");
+  Edit->SetSel(5, 8);
+  Kit.TypeText("9");
+  EXPECT_EQ(Edit->EditText(), "(408)9__-1212");
+  EXPECT_EQ(Edit->SelStart(), 6);
+}
+
+TEST_F(MaskEditTest, PasteFillsPositions) {
+  struct TCase {
+    const char* Mask;
+    const char* Before;
+    int SelFrom, SelTo;
+    const char* Clip;
+    const char* EditText;
+    int Caret;
+    bool Beep;
+  };
+  const TCase cases[] = {
+      {"!\\(999\\)000-0000;1;_", "", 1, 1, "4085551212", "(408)555-1212", 13, false},
+      // Formatting of the pasted text is matched or dropped quietly.
+      {"!\\(999\\)000-0000;1;_", "", 0, 0, "(408) 555-1212", "(408)555-1212", 13, false},
+      {"!\\(999\\)000-0000;1;_", "(408)555-1212", 5, 8, "77", "(408)77_-1212", 7, false},
+      {"!\\(999\\)000-0000;1;_", "(408)555-1212", 9, 9, "98765", "(408)555-9876", 13, true},
+      {"!99/99/0000;1;_", "", 0, 0, "1/2/2024", "1_/2_/2024", 10, false},
+      {"000", "", 0, 0, "1a2", "12_", 2, true},
+      {">LL", "", 0, 0, "xy\nz", "XY", 2, false},  // one line only
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Mask) + " paste " + c.Clip);
+    Start(c.Mask, c.Before);
+    Edit->SetSel(c.SelFrom, c.SelTo);
+    SetClipboardText(c.Clip);
+    const int beeps = Beeps();
+    Edit->PasteFromClipboard();
+    Kit.Pump();
+    EXPECT_EQ(Edit->EditText(), c.EditText);
+    EXPECT_EQ(Edit->SelStart(), c.Caret);
+    EXPECT_EQ(Beeps() - beeps, c.Beep ? 1 : 0);
+  }
+}
+
+TEST_F(MaskEditTest, CtrlVPastesAndCtrlXCutsThroughTheMask) {
+  Start("000-000;1;_", "123-456");
+  Edit->SetSel(2, 5);
+  Kit.KeyPress('X', {ssCtrl});
+  EXPECT_EQ(GetClipboardText(), "3-4");
+  EXPECT_EQ(Edit->EditText(), "12_-_56");
+  Edit->SetSel(4, 4);
+  SetClipboardText("9");
+  Kit.KeyPress('V', {ssCtrl});
+  EXPECT_EQ(Edit->EditText(), "12_-956");
+  Kit.KeyPress(VK_INSERT, {ssShift});
+  EXPECT_EQ(Edit->EditText(), "12_-996");
+}
+
+TEST_F(MaskEditTest, EscapeRestoresTheTextFromBeforeEditing) {
+  Start("!\\(999\\)000-0000;1;_");
+  Edit->SetText("(408)555-1212");
+  Other->SetFocus();
+  Kit.Pump();
+  Edit->SetFocus();
+  Kit.Pump();
+  Kit.TypeText("9");
+  Kit.KeyPress(VK_DELETE);
+  EXPECT_EQ(Edit->EditText(), "(9__)___-____");
+  EXPECT_TRUE(Edit->Modified());
+  Kit.KeyPress(VK_ESCAPE);
+  EXPECT_EQ(Edit->EditText(), "(408)555-1212");
+  EXPECT_FALSE(Edit->Modified());
+  EXPECT_TRUE(Errors.empty());
+}
+
+TEST_F(MaskEditTest, LeavingWithAnIncompleteTextRaisesAndKeepsTheFocus) {
+  Start("!\\(999\\)000-0000;1;_");
+  const int beeps = Beeps();
+  Kit.TypeText("408555");
+  Kit.KeyPress(VK_TAB);
+  ASSERT_EQ(Errors.size(), 1u);
+  EXPECT_EQ(Errors[0], SMaskEditErr);
+  EXPECT_EQ(Errors[0], "Invalid input value.  Use escape key to abandon changes");
+  EXPECT_TRUE(Edit->Focused());
+  EXPECT_EQ(Form->ActiveControl(), Edit);
+  EXPECT_EQ(Edit->SelStart(), 9);  // the first empty required position
+  EXPECT_EQ(Edit->SelLength(), 1);
+  EXPECT_EQ(Beeps() - beeps, 1);
+  EXPECT_EQ(Edit->EditText(), "(408)555-____");
+  // Coming back was no new entry: Escape still restores the text from
+  // before the first one.
+  Kit.KeyPress(VK_ESCAPE);
+  EXPECT_EQ(Edit->EditText(), "(___)___-____");
+  // Unmodified, the edit may be left even though it is incomplete.
+  Kit.KeyPress(VK_TAB);
+  EXPECT_TRUE(Other->Focused());
+  EXPECT_EQ(Errors.size(), 1u);
+}
+
+TEST_F(MaskEditTest, ValidateEditPlacesTheCaretOnTheWrongPosition) {
+  struct TCase {
+    const char* Mask;
+    const char* Typed;
+    int Pos;
+  };
+  const TCase cases[] = {
+      {"!99/99/0000;1;_", "1225", 6},
+      {"LL-00", "a", 1},
+      {"\\L0", "", 1},
+      {"000;1;0", "", 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Mask);
+    Start(c.Mask);
+    // Not modified: no complaint.
+    EXPECT_NO_THROW(Edit->ValidateEdit());
+    Kit.TypeText(c.Typed);
+    Edit->SetModified(true);
+    try {
+      Edit->ValidateEdit();
+      ADD_FAILURE() << "no error";
+    } catch (const EDBEditError& e) {
+      EXPECT_EQ(e.Message(), SMaskEditErr);
+    }
+    EXPECT_EQ(Edit->SelStart(), c.Pos);
+  }
+  // A complete text passes.
+  Start("00", "12");
+  Edit->SetModified(true);
+  EXPECT_NO_THROW(Edit->ValidateEdit());
+}
+
+TEST_F(MaskEditTest, OnValidateErrorSuppliesTheMessage) {
+  Start("000");
+  Kit.TypeText("1");
+  std::string seen = "unset";
+  Edit->OnValidateError = [&](TObject* Sender, std::string& Msg) {
+    EXPECT_EQ(Sender, Edit);
+    seen = Msg;
+    Msg = "Three digits, please";
+  };
+  const int beeps = Beeps();
+  Kit.KeyPress(VK_TAB);
+  EXPECT_EQ(seen, "");
+  ASSERT_EQ(Errors.size(), 1u);
+  EXPECT_EQ(Errors[0], "Three digits, please");
+  EXPECT_EQ(Beeps(), beeps);
+  EXPECT_TRUE(Edit->Focused());
+  // A handler that leaves the message empty lets the standard error through.
+  Edit->OnValidateError = [](TObject*, std::string&) {};
+  EXPECT_THROW(Edit->ValidateEdit(), EDBEditError);
+}
+
+TEST_F(MaskEditTest, SettingTextGoesThroughTheMask) {
+  Edit->SetEditMask("!99/99/0000;1;_");
+  Edit->SetText("1/2/2024");
+  EXPECT_EQ(Edit->EditText(), "_1/_2/2024");
+  EXPECT_EQ(Edit->Text(), " 1/ 2/2024");
+  Edit->SetEditMask("!\\(999\\)000-0000;0;_");
+  Edit->SetText("5551212");
+  EXPECT_EQ(Edit->EditText(), "(___)555-1212");
+  EXPECT_EQ(Edit->Text(), "5551212");
+  EXPECT_EQ(GetStrProp(Edit, "Text"), "5551212");
+  SetStrProp(Edit, "Text", "4085551212");
+  EXPECT_EQ(Edit->EditText(), "(408)555-1212");
+  // The edit text is kept in the mask's shape.
+  Edit->SetEditText("(12");
+  EXPECT_EQ(Edit->EditText(), "(12_)___-____");
+  Edit->Clear();
+  EXPECT_EQ(Edit->EditText(), "(___)___-____");
+  EXPECT_EQ(Edit->Text(), "");
+}
+
+TEST_F(MaskEditTest, ChangingTheMaskReformatsAndSetsMaxLength) {
+  EXPECT_EQ(Edit->MaxLength(), 0);
+  EXPECT_FALSE(Edit->IsMasked());
+  Edit->SetText("5551212");
+  Edit->SetEditMask("!\\(999\\)000-0000;1;_");
+  EXPECT_TRUE(Edit->IsMasked());
+  EXPECT_EQ(Edit->EditText(), "(___)555-1212");
+  EXPECT_FALSE(Edit->Modified());
+  EXPECT_EQ(Edit->MaxLength(), 13);
+  Edit->SetMaxLength(5);  // a mask decides the length
+  EXPECT_EQ(Edit->MaxLength(), 13);
+  Edit->SetEditMask("000-0000;0;_");
+  EXPECT_EQ(Edit->EditText(), "555-1212");
+  EXPECT_EQ(Edit->MaxLength(), 8);
+  Edit->SetEditMask("");
+  EXPECT_FALSE(Edit->IsMasked());
+  EXPECT_EQ(Edit->EditText(), "5551212");
+  EXPECT_EQ(Edit->Text(), "5551212");
+  EXPECT_EQ(Edit->MaxLength(), 0);
+  Edit->SetMaxLength(5);
+  EXPECT_EQ(Edit->MaxLength(), 5);
+  SetStrProp(Edit, "EditMask", "#,###.##;1;0");
+  EXPECT_EQ(GetStrProp(Edit, "EditMask"), "#,###.##;1;0");
+  EXPECT_EQ(Edit->MaxLength(), 8);
+  Edit->SetText("1,234.56");
+  EXPECT_EQ(Edit->EditText(), "1,234.56");
+}
+
+TEST_F(MaskEditTest, WithoutAMaskItIsAPlainEdit) {
+  Edit->SetFocus();
+  Kit.Pump();
+  Kit.TypeText("a1-");
+  EXPECT_EQ(Edit->Text(), "a1-");
+  EXPECT_EQ(Edit->EditText(), "a1-");
+  Kit.KeyPress(VK_BACK);
+  EXPECT_EQ(Edit->Text(), "a1");
+  Kit.KeyPress(VK_TAB);
+  EXPECT_TRUE(Other->Focused());
+  EXPECT_TRUE(Errors.empty());
+}
+
+TEST_F(MaskEditTest, ReadOnlyRefusesEditing) {
+  Start("000", "123");
+  Edit->SetReadOnly(true);
+  Caret(0);
+  Kit.TypeText("9");
+  Kit.KeyPress(VK_DELETE);
+  Kit.KeyPress(VK_BACK);
+  EXPECT_EQ(Edit->EditText(), "123");
 }
 
 }  // namespace
