@@ -506,6 +506,7 @@ LRESULT TControl::Perform(UINT Msg, WPARAM WParam, LPARAM LParam) {
 }
 
 void TControl::WndProc(TMessage& Message) {
+  if (Application) Application->HintMouseMessage(this, Message);
   const UINT msg = Message.Msg;
   if (msg >= WM_KEYDOWN && msg <= WM_SYSDEADCHAR) {
     if (TCustomForm* form = GetParentForm(this)) {
