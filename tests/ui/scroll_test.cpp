@@ -374,6 +374,20 @@ TEST_F(ScrollTest, WheelScrollsAWindowWithAVerticalBarByTheSystemLines) {
   EXPECT_EQ(t->Take(), Notes(2, "V:PAGEDOWN"));
 }
 
+TEST_F(ScrollTest, WheelHalfNotchesAddUpAndTiltsScrollSideways) {
+  TScrollTarget* t = MakeTarget(WS_VSCROLL | WS_HSCROLL);
+  t->WheelToDefault = true;
+  t->Perform(WM_MOUSEWHEEL, MAKEWPARAM(0, -60), 0);
+  EXPECT_EQ(t->Take(), Notes{});
+  t->Perform(WM_MOUSEWHEEL, MAKEWPARAM(0, -60), 0);
+  EXPECT_EQ(t->Take(), Notes(3, "V:LINEDOWN"));
+  // A tilt to the right scrolls right by the system's wheel characters.
+  t->Perform(WM_MOUSEHWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0);
+  EXPECT_EQ(t->Take(), Notes(3, "H:LINEDOWN"));
+  t->Perform(WM_MOUSEHWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0);
+  EXPECT_EQ(t->Take(), Notes(3, "H:LINEUP"));
+}
+
 TEST_F(ScrollTest, WheelWithNothingToScrollGoesToTheParent) {
   TScrollTarget* outer = MakeTarget(WS_VSCROLL, {0, 0, 300, 300});
   outer->WheelToDefault = true;
@@ -751,6 +765,42 @@ TEST_F(ScrollBarTest, DisabledBarIsGreyAndTakesNoPresses) {
   EXPECT_EQ(Kit.Pixel(bar, 113, 8), ColorToRGB(clBtnText));
   EXPECT_EQ(Kit.Pixel(bar, 114, 9), ColorToRGB(clBtnFace));
   EXPECT_EQ(Kit.Pixel(bar, 17, 0), ColorToRGB(cl3DLight));
+}
+
+// [SECTION] The window manager's scroll-bar control on its own
+
+TEST_F(ScrollTest, AScrollBarWindowReportsToItsParentAndDrawsASizeGrip) {
+  TScrollTarget* parent = MakeTarget(0);
+  TCreateInfo ci;
+  ci.ClassName = "ScrollBar";
+  ci.Style = WS_CHILD | WS_VISIBLE | SBS_VERT;
+  ci.X = 10;
+  ci.Y = 10;
+  ci.Width = kBar;
+  ci.Height = 100;
+  ci.Parent = parent->Handle();
+  HWND bar = CreateWindowEx(ci);
+  ASSERT_NE(bar, nullptr);
+  SetScrollRange(bar, SB_CTL, 0, 50, false);
+  Kit.Pump();
+  Kit.Click(parent, {18, 105});  // the down arrow
+  Kit.Drag(parent, {18, 30}, {18, 60}, 1);
+  EXPECT_EQ(parent->Take(), (Notes{"V:LINEDOWN", "V:ENDSCROLL", "V:THUMBTRACK 0", "V:THUMBTRACK 31",
+                                   "V:THUMBPOSITION 31", "V:ENDSCROLL"}));
+  EXPECT_EQ(SendMessage(bar, WM_GETDLGCODE, 0, 0), DLGC_WANTARROWS);
+
+  ci.Style = WS_CHILD | WS_VISIBLE | SBS_SIZEGRIP;
+  ci.X = 100;
+  ci.Y = 100;
+  ci.Height = kBar;
+  HWND grip = CreateWindowEx(ci);
+  ASSERT_NE(grip, nullptr);
+  Kit.Pump();
+  EXPECT_EQ(Kit.Pixel(parent, 116, 116), ColorToRGB(clBtnFace));
+  EXPECT_EQ(Kit.Pixel(parent, 115, 116), ColorToRGB(clBtnShadow));
+  EXPECT_EQ(Kit.Pixel(parent, 114, 115), ColorToRGB(clBtnHighlight));
+  Kit.Click(parent, {108, 108});
+  EXPECT_EQ(parent->Take(), Notes{});
 }
 
 // [SECTION] A view that scrolls its lines
