@@ -298,12 +298,21 @@ void TCustomMaskEdit::KeyDown(uint16_t& Key, TShiftState Shift) {
   const bool shift = Shift.Contains(ssShift), ctrl = Shift.Contains(ssCtrl);
   switch (Key) {
     case VK_LEFT:
-    case VK_RIGHT:
-      // Shift extends the selection and Ctrl moves by words, as in any edit.
+    case VK_RIGHT: {
+      // Shift extends the selection and Ctrl moves by words, as in any edit;
+      // from the selected position, Shift+Right keeps that position in.
+      int start = 0, end = 0;
+      GetSel(start, end);
+      if (shift && !ctrl && Key == VK_RIGHT && end - start == 1 && CaretPosition() == start) {
+        SetSel(start, std::min(start + 2, GetMaxChars()));
+        Key = 0;
+        return;
+      }
       if (shift || ctrl) return;
       ArrowKeys(Key, Shift);
       Key = 0;
       return;
+    }
     case VK_UP:
     case VK_DOWN:
       Key = 0;
@@ -472,7 +481,9 @@ void TCustomMaskEdit::CMEnter(TMessage& Message) {
 }
 
 void TCustomMaskEdit::CMExit(TMessage& Message) {
-  if (IsMasked() && !ComponentState().Contains(csDesigning)) {
+  // Validated when the user leaves, not when the edit goes away.
+  const TComponentState state = ComponentState();
+  if (IsMasked() && !state.Contains(csDesigning) && !state.Contains(csDestroying)) {
     ValidateEdit();
     CheckCursor();
   }

@@ -622,4 +622,73 @@ TEST_F(MaskEditTest, ReadOnlyRefusesEditing) {
   EXPECT_EQ(Edit->EditText(), "123");
 }
 
+TEST_F(MaskEditTest, AClickSelectsThePositionUnderIt) {
+  Start("!\\(999\\)000-0000;1;_", "(408)555-1212");
+  Other->SetFocus();
+  Kit.Pump();
+  const TPoint at = Edit->PosFromChar(6);
+  Kit.Click(Edit, {at.X + 2, at.Y + 3});
+  EXPECT_TRUE(Edit->Focused());
+  EXPECT_EQ(Edit->SelStart(), 6);
+  EXPECT_EQ(Edit->SelLength(), 1);
+  // The position shows selected, its neighbours do not.
+  const TPoint next = Edit->PosFromChar(7);
+  const TPoint prev = Edit->PosFromChar(5);
+  EXPECT_EQ(Kit.Pixel(Edit, at.X + 1, at.Y), ColorToRGB(clHighlight));
+  EXPECT_EQ(Kit.Pixel(Edit, next.X - 1, at.Y), ColorToRGB(clHighlight));
+  EXPECT_EQ(Kit.Pixel(Edit, next.X + 1, at.Y), ColorToRGB(clWindow));
+  EXPECT_EQ(Kit.Pixel(Edit, prev.X + 1, at.Y), ColorToRGB(clWindow));
+  Kit.TypeText("0");
+  EXPECT_EQ(Edit->EditText(), "(408)505-1212");
+}
+
+TEST_F(MaskEditTest, WordMovesEndOnASelectedPosition) {
+  Start("!\\(999\\)000-0000;1;_", "(408)555-1212");
+  Kit.KeyPress(VK_END);
+  EXPECT_EQ(Edit->SelLength(), 0);
+  Kit.KeyPress(VK_LEFT, {ssCtrl});
+  EXPECT_LT(Edit->SelStart(), 13);
+  EXPECT_EQ(Edit->SelLength(), 1);
+  // Shift+Right grows the selected position to the right, Shift+Left to
+  // the left; typing then empties the selection.
+  Kit.KeyPress(VK_HOME);
+  Kit.KeyPress(VK_RIGHT, {ssShift});
+  EXPECT_EQ(Edit->SelStart(), 1);
+  EXPECT_EQ(Edit->SelLength(), 2);
+  Kit.KeyPress(VK_RIGHT, {ssShift});
+  EXPECT_EQ(Edit->SelStart(), 1);
+  EXPECT_EQ(Edit->SelLength(), 3);
+  Kit.KeyPress(VK_RIGHT);
+  EXPECT_EQ(Edit->SelStart(), 5);  // past the selection and the ")"
+  Kit.KeyPress(VK_LEFT, {ssShift});
+  EXPECT_EQ(Edit->SelStart(), 4);
+  EXPECT_EQ(Edit->SelLength(), 2);
+  Kit.KeyPress(VK_HOME);
+  Kit.KeyPress(VK_RIGHT, {ssShift});
+  Kit.TypeText("7");
+  EXPECT_EQ(Edit->EditText(), "(7_8)555-1212");
+}
+
+TEST_F(MaskEditTest, EachStepNotifiesAndCanBeUndone) {
+  Start("000-000;1;_", "123-456");
+  int changes = 0;
+  Edit->OnChange = [&](TObject*) { ++changes; };
+  Caret(4);
+  Kit.TypeText("9");
+  EXPECT_EQ(changes, 1);
+  Kit.KeyPress(VK_BACK);  // the position before the selected one
+  EXPECT_EQ(Edit->EditText(), "123-_56");
+  EXPECT_EQ(changes, 2);
+  // Blanking a blank position changes nothing.
+  Kit.KeyPress(VK_DELETE);
+  EXPECT_EQ(changes, 2);
+  Kit.KeyPress('Z', {ssCtrl});
+  EXPECT_EQ(Edit->GetTextLen(), 7);
+  EXPECT_EQ(Edit->EditText(), "123-956");
+  // Escape with nothing modified leaves the text.
+  Edit->SetModified(false);
+  Kit.KeyPress(VK_ESCAPE);
+  EXPECT_EQ(Edit->EditText(), "123-956");
+}
+
 }  // namespace
