@@ -124,6 +124,11 @@ public:
   virtual void SetClipboardText(const std::string& text) = 0;
   virtual bool HasClipboardText() = 0;
 
+  // ---- Text input
+  // Where typed text goes in a window (the caret's rectangle, window
+  // coordinates), so an input method can place its windows there.
+  virtual void SetTextInputPosition(TNativeWindow /*window*/, const TRect& /*caret*/) {}
+
   // ---- Display
   virtual std::vector<TDisplayMonitor> Monitors() = 0;
   virtual void Beep(unsigned type) = 0;

@@ -227,9 +227,58 @@ protected:
   void CMSysColorChange(TMessage& Message) override;
   virtual void CMThemeChanged(TMessage& Message);
 
+  void WMSize(TMessage& Message) override;
+  void WMMouseWheel(TMessage& Message) override;
+  void CMMouseEnter(TMessage& Message) override;
+  void CMMouseLeave(TMessage& Message) override;
+
   // The edit window's default processing; true when it handled the message.
   bool EditWindowProc(TMessage& Message);
   vxedit::TEditEngine& Engine() const { return *FEngine; }
+
+  // ---- The edit window's behaviour
+  // A change the user (or an EM_/WM_ editing message) makes: checks
+  // read-only and MaxLength (beeping on refusal), records the undo step
+  // (UndoKind: 0 a step of its own, 1 typing, 2 Backspace, 3 Delete, -1 no
+  // undo), selects the caret after the new text, scrolls it into view and
+  // notifies. Programmatic changes (EM_REPLACESEL) pass read-only and do
+  // not beep. Returns whether the text changed.
+  bool UserReplace(int From, int To, const std::string& Text, int UndoKind, bool Programmatic = false);
+  // Moves the caret; Extend keeps the anchor (Shift).
+  void MoveCaret(int Pos, bool Extend, bool KeepGoal = false);
+  void EditKeyDown(TMessage& Message);
+  void EditChar(TMessage& Message);
+  void EditMouseDown(TMessage& Message, bool Double);
+  void EditMouseMove(TMessage& Message);
+  void EditMouseUp(TMessage& Message);
+  void EditPaint(TMessage& Message);
+  void EditScroll(int Bar, int Code);
+  bool EditMessage(TMessage& Message);
+  void DoUndo();
+  void DoCopy();
+  void DoPaste();
+  void DoClearSel();
+  // Layout upkeep.
+  void SyncEngine();
+  void UpdateFormat();
+  void UpdateCaret();
+  void ScrollCaret();
+  void ClampTop();
+  void UpdateScrollBars();
+  void InvalidateText();
+  int CaretWidth() const;
+  // The pixel position of a character's cell (client coordinates); the
+  // caret at Pos when AtEnd prefers the end of a wrapped row.
+  TPoint CharPixel(int Pos, bool AtEnd = false) const;
+  int CharAtPixel(TPoint P) const;
+  int WordStart(int Pos) const;
+  int WordEnd(int Pos) const;
+  int RowHome(int Pos) const;
+  int RowEnd(int Pos) const;
+  int VerticalMove(int Pos, int Rows);
+  char32_t ConvertCase(char32_t C) const;
+  std::string ConvertCase(const std::string& S) const;
+  bool ShowsSelection() const;
 
   // ---- State
   std::unique_ptr<vxedit::TEditEngine> FEngine;
@@ -247,6 +296,22 @@ protected:
   bool FMultiLine = false;
   bool FCreating = false;
   bool FTextHintOnFocus = false;  // EM_SETCUEBANNER's show-when-focused flag
+  bool FOverwrite = false;        // Insert toggles typing over the characters
+  int FGoalX = -1;                // the column Up/Down keep (pixels), -1 = none
+  int FLeftMargin = 1;
+  int FRightMargin = 1;
+  bool FUserRect = false;         // EM_SETRECT gave the formatting rectangle
+  TRect FRect{};
+  int FSelectMode = 0;            // while the mouse selects: 0 characters, 1 words, 2 all / lines
+  int FSelWordStart = 0;          // the word (or line) the selection started in
+  int FSelWordEnd = 0;
+  bool FMouseSelecting = false;
+  DWORD FLastDblClickTime = 0;
+  TPoint FLastDblClickPos{-100, -100};
+  bool FDblClickPending = false;
+  bool FMouseOver = false;
+  int FLastVMax = -1, FLastVPage = -1, FLastVPos = -1;
+  int FLastHMax = -1, FLastHPage = -1, FLastHPos = -1;
 };
 
 // [SECTION] TEdit
@@ -317,6 +382,7 @@ protected:
   void KeyPress(char32_t& Key) override;
 
   std::unique_ptr<TMemoStrings> FLines;
+  bool FUpdatingLines = false;
   TScrollStyle FScrollBars = ssNone;
   bool FWantReturns = true;
   bool FWantTabs = false;

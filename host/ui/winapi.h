@@ -29,6 +29,7 @@
 #include "host/gfx/types.h"
 
 class TCanvas;
+class TBitmap;
 
 // [SECTION] Basic types
 
@@ -646,6 +647,27 @@ std::vector<HMONITOR> EnumDisplayMonitors();
 std::string GetClipboardText();
 bool SetClipboardText(const std::string& text);
 bool IsClipboardTextAvailable();
+
+// [SECTION] Caret (one per program, owned by a window)
+
+// Replaces the caret by a new one owned by hwnd, hidden until ShowCaret: a
+// bit map's pixels (XORed over the window), else a solid block of width x
+// height (0 = the border width / height) that inverts what it covers. The
+// caret blinks (GetCaretBlinkTime) while shown and is drawn over what the
+// window shows, never into its painting, so it leaves no traces.
+bool CreateCaret(HWND hwnd, const TBitmap* bitmap, int width, int height);
+bool DestroyCaret();
+// Client coordinates of the owner; restarts the blink with the caret on.
+bool SetCaretPos(int x, int y);
+bool GetCaretPos(TPoint& point);
+// Hiding is cumulative: each HideCaret needs a ShowCaret. hwnd null means the
+// owner; another window than the owner fails.
+bool ShowCaret(HWND hwnd);
+bool HideCaret(HWND hwnd);
+UINT GetCaretBlinkTime();  // 530 ms by default
+bool SetCaretBlinkTime(UINT ms);
+// The window that owns the caret; null when there is none.
+HWND GetCaretWindow();
 
 // [SECTION] Scroll bars. The window manager keeps the numbers, reserves the
 // space WS_VSCROLL / WS_HSCROLL ask for, draws the bars (classic, or through

@@ -672,6 +672,7 @@ void wm::Activate(HWND top, int how, bool fromBackend) {
 void wm::ForgetWindow(HWND hwnd) {
   TWmState& s = Wm();
   ScrollBarForgetWindow(hwnd);
+  CaretForgetWindow(hwnd);
   if (s.Capture && IsAncestorOrSelf(hwnd, s.Capture)) ReleaseCapture();
   if (s.Focus && IsAncestorOrSelf(hwnd, s.Focus)) {
     const HWND parent = hwnd->Parent && !hwnd->Parent->Destroying ? hwnd->Parent : nullptr;

@@ -489,7 +489,10 @@ void wm::Present(HWND top) {
   const TRegion damaged = TRegion::FromRects(top->Damage).Intersected(top->BackBuffer.BoundsRect());
   top->Damage.clear();
   if (damaged.IsEmpty()) return;
+  // The caret is only ever in the presented pixels, never in the back buffer.
+  wm::CaretOverlay(top);
   Backend().Present(top->Native, top->BackBuffer, damaged.Rects());
+  wm::CaretOverlay(top);
 }
 
 void wm::PresentAll() {

@@ -225,6 +225,13 @@ void KillWindowTimers(HWND hwnd);
 void RemoveWindowMessages(HWND hwnd);
 uint64_t NextTimerDue(uint64_t now, bool& any);
 
+// ---- Caret (wndcaret.cpp)
+// A window is going away: a caret it (or a descendant) owns goes with it.
+void CaretForgetWindow(HWND hwnd);
+// XORs the caret's cells into a top-level window's back buffer when the
+// caret shows there; called around presenting, a second call takes it out.
+void CaretOverlay(HWND top);
+
 // ---- Scroll bars (wndscroll.cpp)
 // The built-in look of a bar (SB_HORZ, SB_VERT, SB_BOTH for the corner,
 // SB_CTL for a scroll-bar control) drawn into rect of the canvas.
