@@ -453,7 +453,8 @@ void TCustomActionList::Notification(TComponent* AComponent, TOperation Operatio
   TComponent::Notification(AComponent, Operation);
   if (Operation != opRemove) return;
   if (AComponent == FImages) {
-    FImages->UnRegisterChanges(&FImageChangeLink);
+    // A list being destroyed has already let go of the link.
+    if (FImageChangeLink.Sender() == FImages) FImages->UnRegisterChanges(&FImageChangeLink);
     FImages = nullptr;
     Change();
   }

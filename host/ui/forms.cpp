@@ -9,6 +9,7 @@
 #include "host/core/thread.h"
 #include "host/core/typinfo.h"
 #include "host/gfx/text.h"
+#include "host/ui/actnlist.h"
 #include "host/ui/controls_internal.h"
 
 using namespace vxctl;
@@ -735,6 +736,7 @@ bool TApplication::DoIdle() {
   bool done = true;
   try {
     if (OnIdle) OnIdle(this, done);
+    if (done) UpdateActionLists();  // every action's OnUpdate
   } catch (...) {
     HandleException(this);
   }
