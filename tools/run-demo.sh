@@ -27,14 +27,16 @@ if [ -z "${DISPLAY:-}" ]; then
   export DISPLAY=":$n"
 fi
 
-# The demo program's pages come with the library; until then the test card
-# shows what the canvas and the text engine draw, and x11demo opens a form on
-# the X server (shown until closed on a real display, captured under Xvfb).
+# With a display the demo program runs there until it is closed. Without
+# one, the pictures tool builds the main window headless and writes every
+# page in every visual style; the test card and the X11 form captured under
+# the private Xvfb join them.
 build/release/tools/testcard "$outdir/testcard.png"
 echo "Wrote $outdir/testcard.png"
 if [ -n "$xvfb_pid" ]; then
+  build/release/tools/demoshots "$outdir/demo"
   build/release/tools/x11demo "$outdir/x11demo.png"
   echo "Wrote $outdir/x11demo.png"
 else
-  build/release/tools/x11demo
+  build/release/app/VCDemo
 fi

@@ -11,6 +11,7 @@
 #include "host/gfx/text.h"
 #include "host/ui/actnlist.h"
 #include "host/ui/controls_internal.h"
+#include "host/ui/dialogs.h"
 
 using namespace vxctl;
 
@@ -667,6 +668,15 @@ std::string TApplication::ExeName() const {
   char buf[4096];
   const ssize_t n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
   return n > 0 ? std::string(buf, size_t(n)) : std::string();
+}
+
+void TApplication::Initialize() {
+  if (FTitle.empty()) {
+    const std::string exe = ExeName();
+    const size_t slash = exe.find_last_of('/');
+    FTitle = slash == std::string::npos ? exe : exe.substr(slash + 1);
+  }
+  if (!ShowExceptionHook) ShowExceptionHook = ShowExceptionDialog;
 }
 
 void TApplication::AddCreatedForm(TCustomForm* Form) {
