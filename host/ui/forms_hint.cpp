@@ -24,6 +24,7 @@
 // - Application->Hint follows the long part of the hint under the pointer.
 #include <algorithm>
 #include <climits>
+#include <typeinfo>
 
 #include "host/ui/forms.h"
 #include "host/ui/hints.h"
@@ -113,6 +114,7 @@ struct TApplication::THintState {
   TApplication& App;
   THintWatcher Watcher;
   THintWindow* Window = nullptr;
+  const std::type_info* WindowType = &typeid(void);  // of the class that made Window
   TControl* Control = nullptr;  // the control whose hint is waiting or showing
   bool Active = false;          // a hint shows or has just shown: the next one waits the short pause
   bool Pending = false;         // the pause runs
@@ -137,9 +139,15 @@ struct TApplication::THintState {
     if (C) C->FreeNotification(&Watcher);
   }
 
-  THintWindow* EnsureWindow() {
+  // The hint window, made by Class (the application's, or the one a
+  // CM_HINTSHOW or OnShowHint handler put into THintInfo); a window made by
+  // another class is replaced.
+  THintWindow* EnsureWindow(const THintWindowClass& Class) {
+    const std::type_info& type = Class ? Class.target_type() : typeid(void);
+    if (Window && *WindowType != type) DestroyWindow();
     if (!Window) {
-      Window = App.HintWindowClass ? App.HintWindowClass(&App) : new THintWindow(&App);
+      Window = Class ? Class(&App) : new THintWindow(&App);
+      WindowType = &type;
       if (Window) {
         Window->FreeNotification(&Watcher);
         Window->SetColor(App.FHintColor);
@@ -235,7 +243,7 @@ struct TApplication::THintState {
       HideWindow();
       return;
     }
-    THintWindow* w = EnsureWindow();
+    THintWindow* w = EnsureWindow(info.HintWindowClass);
     if (!w) return;
     w->SetColor(info.HintColor);
     const TRect r = w->CalcHintRect(info.HintMaxWidth, info.HintStr, info.HintData);
@@ -324,7 +332,7 @@ void TApplication::SetShowHint(bool Value) {
   if (FShowHint == Value) return;
   FShowHint = Value;
   if (Value) {
-    THintState::Of(*this).EnsureWindow();
+    THintState::Of(*this).EnsureWindow(HintWindowClass);
   } else if (FHintState) {
     FHintState->Cancel();
     FHintState->DestroyWindow();

@@ -350,6 +350,35 @@ TEST_F(HintTest, WindowLooksAndSizes) {
   EXPECT_EQ(WindowPixel(1, 1), clAqua);
 }
 
+class TOtherHintWindow : public THintWindow {
+public:
+  using THintWindow::THintWindow;
+  std::string ClassName() const override { return "TOtherHintWindow"; }
+};
+
+TEST_F(HintTest, HintInfoMayNameAnotherWindowClass) {
+  THintWindow* other = nullptr;
+  a->OnHintShow = [&](THintInfo& info) -> LRESULT {
+    info.HintWindowClass = [&](TComponent* owner) {
+      other = new TOtherHintWindow(owner);
+      return other;
+    };
+    return 0;
+  };
+  ShowOn(a);
+  ASSERT_TRUE(Showing());
+  ASSERT_NE(other, nullptr);
+  EXPECT_TRUE(other->HintVisible());
+  EXPECT_EQ(other->Caption(), "First");
+  EXPECT_EQ(windowsMade, 0);
+  // The next hint goes back to the application's class.
+  kit.MoveTo(b, {20, 20});
+  kit.Advance(60, 5);
+  ASSERT_TRUE(Showing());
+  EXPECT_EQ(windowsMade, 1);
+  EXPECT_EQ(Text(), "Second");
+}
+
 TEST_F(HintTest, KeptInsideTheWorkArea) {
   TMonitorInfo info;
   ASSERT_TRUE(GetMonitorInfo(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), info));
