@@ -830,7 +830,10 @@ bool TCustomEdit::EditMessage(TMessage& Message) {
         Message.Result = 0;
         return true;
       }
-      Message.Result = RowEnd(pos) - RowHome(pos);
+      int line = 0, row = 0;
+      e.RowOfPos(pos, line, row);
+      Message.Result = e.WordWrap ? e.LineRows(line)[size_t(row)].End - e.LineRows(line)[size_t(row)].Start
+                                  : e.LineLength(line);
       return true;
     }
     case EM_GETLINE: {

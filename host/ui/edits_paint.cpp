@@ -232,6 +232,8 @@ void TCustomEdit::ClampTop() {
   }
 }
 
+// The bars an edit window was made with stay, disabled while they have
+// nothing to scroll.
 void TCustomEdit::UpdateScrollBars() {
   if (!FHandle || !FMultiLine) return;
   vxedit::TEditEngine& e = *FEngine;
@@ -245,7 +247,7 @@ void TCustomEdit::UpdateScrollBars() {
       FLastVPage = page;
       FLastVPos = pos;
       TScrollInfo si;
-      si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+      si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
       si.nMin = 0;
       si.nMax = max;
       si.nPage = UINT(page);
@@ -262,7 +264,7 @@ void TCustomEdit::UpdateScrollBars() {
       FLastHPage = page;
       FLastHPos = pos;
       TScrollInfo si;
-      si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+      si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
       si.nMin = 0;
       si.nMax = max;
       si.nPage = UINT(page);
