@@ -44,7 +44,9 @@ using THintEvent = std::function<void(std::string& HintStr, bool& CanShow)>;
 // [SECTION] TBasicActionLink
 
 // Connects one client (a control, a menu item) to an action. The client
-// owns the link.
+// owns the link. A constructor cannot reach a derived AssignClient, so each
+// link class that keeps its client calls AssignClient in its own
+// constructor.
 class TBasicActionLink : public TObject {
 public:
   explicit TBasicActionLink(TObject* AClient);
