@@ -73,8 +73,13 @@ TToolbarStandIn::TToolbarStandIn(TComponent* AOwner) : TStyledPanelStandIn(AOwne
 
 TSpeedButton* TToolbarStandIn::AddButton(TCustomAction* Action) {
   auto* button = new TSpeedButton(Owner());
-  const int x = 2 + int(FButtons.size()) * 62;
-  button->SetBounds(x, 2, 60, 40);
+  // Buttons are as wide as their caption needs, at least 60 pixels.
+  TBitmap measure;
+  measure.SetSize(1, 1);
+  measure.Canvas().Font().Assign(&Font());
+  const int width = std::max(60, measure.Canvas().TextWidth(Action->Caption()) + 16);
+  const int x = FButtons.empty() ? 2 : FButtons.back().second->Left() + FButtons.back().second->Width() + 2;
+  button->SetBounds(x, 2, width, 40);
   button->SetCaption(Action->Caption());
   button->SetHint(Action->Hint());
   button->SetShowHint(!Action->Hint().empty());

@@ -9,6 +9,7 @@
 
 #include "app/MainForm.h"
 #include "host/gfx/imageio.h"
+#include "host/ui/backendselect.h"
 #include "host/ui/headless.h"
 
 namespace {
@@ -50,7 +51,8 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(folder, ec);
   int status = 0;
   {
-    THeadlessBackend backend(false);
+    TProgramBackend program(/*preferHeadless=*/true);
+    auto& backend = dynamic_cast<THeadlessBackend&>(program.Get());
     backend.SetMonitors({{{0, 0, 1280, 800}, {0, 0, 1280, 800}, true}});
     // Errors are printed, never shown in a dialog nobody could close.
     ShowExceptionHook = [](TObject*, const Exception& E) { std::fprintf(stderr, "demoshots: %s\n", E.Message().c_str()); };
