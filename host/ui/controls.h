@@ -467,7 +467,9 @@ public:
   TCursor Cursor() const { return FCursor; }
   void SetCursor(TCursor Value);
   TPopupMenu* PopupMenu() const { return FPopupMenu; }
-  void SetPopupMenu(TPopupMenu* Value) { FPopupMenu = Value; }
+  // The menu keeps a list of the controls that show it and clears their
+  // reference when it goes (host/ui/menus_form.cpp).
+  void SetPopupMenu(TPopupMenu* Value);
   TControlStyle ControlStyle() const { return FControlStyle; }
   void SetControlStyle(TControlStyle Value) { FControlStyle = Value; }
   TControlState ControlState() const { return FControlState; }

@@ -5,6 +5,7 @@
 #include "host/ui/controls.h"
 #include "host/ui/controls_internal.h"
 #include "host/ui/forms.h"
+#include "host/ui/menus.h"
 
 using namespace vxctl;
 
@@ -160,6 +161,16 @@ void TControl::WMContextMenu(TMessage& Message) {
   DoContextPopup(local, handled);
   Message.Result = handled ? 1 : 0;
   if (handled) return;
+  if (FPopupMenu && FPopupMenu->AutoPopup()) {
+    // From the keyboard (no position) the menu opens under the control.
+    TPoint at = pt;
+    if (pt.X == -1 && pt.Y == -1) at = ClientToScreen({0, ClientHeight()});
+    SendCancelMode(nullptr);
+    FPopupMenu->SetPopupComponent(this);
+    FPopupMenu->Popup(at.X, at.Y);
+    Message.Result = 1;
+    return;
+  }
   DefaultHandler(Message);
 }
 

@@ -812,6 +812,16 @@ void TWinControl::WndProc(TMessage& Message) {
       if (FHandle && GetCapture() == FHandle && CaptureControl && CaptureControl->FParent == this)
         CaptureControl->Perform(WM_CANCELMODE, 0, 0);
       break;
+    case CN_KEYDOWN:
+    case CN_KEYUP:
+    case CN_SYSKEYDOWN:
+    case CN_BASE + WM_SYSKEYUP: {
+      // The form's menus see the key before the control: item shortcuts,
+      // Alt and F10 for the menu bar (host/ui/menus_form.cpp).
+      TCustomForm* form = GetParentForm(this);
+      if (form && static_cast<TWinControl*>(form) != this && FormMenuMessage(form, Message)) return;
+      break;
+    }
     default:
       if (msg >= WM_MOUSEFIRST && msg <= WM_MBUTTONDBLCLK) {
         if (msg == WM_MOUSEMOVE && FHandle && !FTrackingMouse) {

@@ -173,6 +173,29 @@ void TUiTestKit::TypeText(const std::string& Text) {
   Pump();
 }
 
+void TUiTestKit::QueueMoveTo(TPoint Screen) { FDriver->MouseMove(Screen); }
+
+void TUiTestKit::QueueButton(bool Down, TTestButton Button) {
+  if (Down) FDriver->ButtonDown(ButtonNumber(Button));
+  else FDriver->ButtonUp(ButtonNumber(Button));
+}
+
+void TUiTestKit::QueueKey(int VK, bool Down) {
+  if (Down) FDriver->KeyDown(VK, "");
+  else FDriver->KeyUp(VK);
+}
+
+void TUiTestKit::QueueKeyPress(int VK, TShiftState Shift) {
+  if (Shift.Contains(ssCtrl)) FDriver->KeyDown(VK_CONTROL, "");
+  if (Shift.Contains(ssShift)) FDriver->KeyDown(VK_SHIFT, "");
+  if (Shift.Contains(ssAlt)) FDriver->KeyDown(VK_MENU, "");
+  FDriver->KeyDown(VK, "");
+  FDriver->KeyUp(VK);
+  if (Shift.Contains(ssAlt)) FDriver->KeyUp(VK_MENU);
+  if (Shift.Contains(ssShift)) FDriver->KeyUp(VK_SHIFT);
+  if (Shift.Contains(ssCtrl)) FDriver->KeyUp(VK_CONTROL);
+}
+
 void TUiTestKit::RequestClose(TCustomForm* Form) {
   FDriver->RequestClose(Form->Handle());
   Pump();
@@ -212,6 +235,15 @@ TSurface TUiTestKit::Capture(TControl* Control) {
 
 int TUiTestKit::PresentCount(TCustomForm* Form) {
   return Form->HandleAllocated() ? FDriver->PresentCount(Form->HandleOrNull()) : 0;
+}
+
+TColor TUiTestKit::ScreenPixel(TPoint P) {
+  HWND w = WindowFromPoint(P);
+  if (!w) return clNone;
+  HWND top = GetAncestor(w, GA_ROOT);
+  TRect wr;
+  GetWindowRect(top, wr);
+  return PixelToColor(FDriver->ReadPixel(top, P.X - wr.Left, P.Y - wr.Top));
 }
 
 intptr_t TUiTestKit::CurrentCursor() const { return FDriver->CurrentCursor(); }

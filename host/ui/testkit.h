@@ -80,6 +80,14 @@ public:
   void KeyPress(int VK, TShiftState Shift = {});
   void TypeText(const std::string& Text);
 
+  // ---- Input queued without pumping, for code that runs a message loop of
+  // its own (an open menu handles it there). Screen coordinates.
+  void QueueMoveTo(TPoint Screen);
+  void QueueButton(bool Down, TTestButton Button = TTestButton::Left);
+  void QueueKey(int VK, bool Down);
+  // Down and up, the modifiers held around the key.
+  void QueueKeyPress(int VK, TShiftState Shift = {});
+
   // ---- Window-system requests
   void RequestClose(TCustomForm* Form);
   void UserSetBounds(TCustomForm* Form, const TRect& ScreenBounds);
@@ -90,6 +98,9 @@ public:
   // The presented pixels of a control's client area (a copy).
   TSurface Capture(TControl* Control);
   int PresentCount(TCustomForm* Form);
+  // The presented colour at a screen point, from the top-level window shown
+  // there (menus and other pop-up windows included); clNone over nothing.
+  TColor ScreenPixel(TPoint P);
   // The cursor the backend shows.
   intptr_t CurrentCursor() const;
 
