@@ -157,8 +157,7 @@ public:
   void SetGroupIndex(int Value);
   bool AutoCheck() const { return FAutoCheck; }
   void SetAutoCheck(bool Value);
-  // Drawn bold; Enter in the parent's drop-down (or a double click on a
-  // window's icon) picks it.
+  // Drawn bold (one default item among the siblings).
   bool Default() const { return FDefault; }
   void SetDefault(bool Value);
   bool Enabled() const { return FEnabled; }
@@ -407,6 +406,8 @@ public:
   // Opens on WM_CONTEXTMENU of a control whose PopupMenu this is.
   bool AutoPopup() const { return FAutoPopup; }
   void SetAutoPopup(bool Value) { FAutoPopup = Value; }
+  // tbRightButton: either button's release chooses an item; tbLeftButton:
+  // only the left one's.
   TTrackButton TrackButton() const { return FTrackButton; }
   void SetTrackButton(TTrackButton Value) { FTrackButton = Value; }
   // Where the last Popup was asked for.

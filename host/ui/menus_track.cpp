@@ -162,6 +162,7 @@ private:
   void InvalidateItem(size_t Level, int Index);
   void InvalidateBar();
   void SetShowAccel(bool Value);
+  void ShowHint(TMenuItem* Item);
   int NextSelectable(size_t Level, int From, int Step) const;
   void Choose(TMenuItem* Item);
 
@@ -403,6 +404,7 @@ void TMenuTracker::SelectBar(int Index, bool Open, bool SelectFirst) {
   FBar->FSelected = Index;
   FBar->FSelectedOpen = Open && Index >= 0;
   InvalidateBar();
+  ShowHint(Index >= 0 ? items[size_t(Index)] : nullptr);
   if (!Open || Index < 0) return;
   TMenuItem* item = items[size_t(Index)];
   if (!HasSubMenu(item) || !item->Enabled()) return;
@@ -447,6 +449,17 @@ void TMenuTracker::SetSelected(size_t Level, int Index) {
   InvalidateItem(Level, lv.Selected);
   lv.Selected = Index;
   InvalidateItem(Level, Index);
+  ShowHint(Index >= 0 ? lv.Layout.Items[size_t(Index)] : nullptr);
+}
+
+// The selected item's hint (its long part, after "|") becomes the
+// application's hint, as for controls under the pointer.
+void TMenuTracker::ShowHint(TMenuItem* Item) {
+  if (!Application) return;
+  std::string hint = Item ? Item->Hint() : std::string();
+  const size_t bar = hint.find('|');
+  if (bar != std::string::npos) hint = hint.substr(bar + 1);
+  Application->SetHint(hint);
 }
 
 void TMenuTracker::SetShowAccel(bool Value) {
@@ -617,6 +630,9 @@ bool TMenuTracker::Mouse(const TMsg& Msg) {
 
   if (IsButtonUp(m)) {
     Take(Msg);
+    auto* popup = dynamic_cast<TPopupMenu*>(FMenu);
+    const bool rightButton = m == WM_RBUTTONUP || m == WM_NCRBUTTONUP;
+    if (popup && rightButton && popup->TrackButton() == tbLeftButton) return true;
     if (level >= 0) {
       const int index = ItemAt(size_t(level), pt);
       if (index < 0 || !(FPressed || FMoved)) return true;
@@ -708,7 +724,7 @@ void TMenuTracker::KeyDown(const TMsg& Msg) {
     case VK_ESCAPE:
       if (FLevels.size() > 1) {
         CloseLevelsFrom(FLevels.size() - 1);
-      } else if (FLevels.size() == 1 && FBar) {
+      } else if (FBar && (FLevels.size() == 1 || FBarOpen)) {
         SelectBar(FBarIndex, false, false);  // back to the bar, its item still selected
       } else {
         Cancel();
@@ -807,6 +823,7 @@ TMenuItem* TMenuTracker::Run() {
   }
   FDone = true;
   CloseLevelsFrom(0);
+  if (!FStale) ShowHint(nullptr);
   if (FBar && !FStale) {
     FBar->FSelected = -1;
     FBar->FSelectedOpen = false;

@@ -4,7 +4,9 @@
 // the host's drawing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -488,6 +490,528 @@ TEST_F(MenuTest, ControlsForgetAPopupMenuThatGoes) {
   delete popup;
   popup = nullptr;
   EXPECT_EQ(panel->PopupMenu(), nullptr);
+}
+
+// [SECTION] The menu bar
+
+class MenuBarTest : public MenuTest {
+protected:
+  void SetUp() override {
+    MenuTest::SetUp();
+    edit = kit.Add<TPanel>(form, {10, 10, 150, 60});
+    edit->SetTabStop(true);
+    bar = new TMainMenu(form);
+    file = AddItem(bar->Items(), "&File");
+    open = AddItem(file, "&Open", &log);
+    save = AddItem(file, "&Save", &log);
+    save->SetShortCut(TextToShortCut("Ctrl+S"));
+    AddItem(file, "-");
+    exitItem = AddItem(file, "E&xit", &log);
+    exitItem->SetShortCut(TextToShortCut("Alt+F4"));
+    editMenu = AddItem(bar->Items(), "&Edit");
+    undo = AddItem(editMenu, "&Undo", &log);
+    cut = AddItem(editMenu, "Cu&t", &log);
+    cut->SetShortCut(TextToShortCut("Ctrl+X"));
+    cut->SetEnabled(false);
+    run = AddItem(bar->Items(), "&Run", &log);
+    form->SetMenu(bar);
+    kit.Pump();
+    edit->SetFocus();
+    kit.Pump();
+  }
+
+  TPanel* edit = nullptr;
+  TMainMenu* bar = nullptr;
+  TMenuItem *file = nullptr, *open = nullptr, *save = nullptr, *exitItem = nullptr;
+  TMenuItem *editMenu = nullptr, *undo = nullptr, *cut = nullptr, *run = nullptr;
+};
+
+TEST_F(MenuBarTest, AttachingTheBarKeepsTheClientSize) {
+  EXPECT_EQ(form->ClientWidth(), 300);
+  EXPECT_EQ(form->ClientHeight(), 200);
+  const int barHeight = bar->BarHeight();
+  ASSERT_GT(barHeight, 0);
+  TRect wr;
+  GetWindowRect(form->Handle(), wr);
+  EXPECT_EQ(wr.Height(), 200 + barHeight);
+  // The bar lies just above the client area, in the menu-bar colour.
+  const TRect fileRect = bar->ItemRect(file);
+  EXPECT_EQ(fileRect.Bottom, form->ClientOrigin().Y);
+  EXPECT_EQ(fileRect.Top, form->ClientOrigin().Y - barHeight);
+  EXPECT_EQ(kit.Pixel(form, 299, -barHeight / 2), ColorToRGB(clMenuBar));
+  form->SetMenu(nullptr);
+  kit.Pump();
+  EXPECT_EQ(form->ClientHeight(), 200);
+  GetWindowRect(form->Handle(), wr);
+  EXPECT_EQ(wr.Height(), 200);
+}
+
+TEST(MenuBar, MenuGivenBeforeTheWindowExistsKeepsTheClientSize) {
+  TUiTestKit kit;
+  TForm* form = kit.CreateForm(320, 240, false);
+  auto* bar = new TMainMenu(form);
+  auto* item = new TMenuItem(form);
+  item->SetCaption("&File");
+  bar->Items()->Add(item);
+  form->SetMenu(bar);
+  form->Show();
+  kit.Pump();
+  EXPECT_EQ(form->ClientWidth(), 320);
+  EXPECT_EQ(form->ClientHeight(), 240);
+  // Hiding the only bar item takes the bar away, still keeping the client size.
+  item->SetVisible(false);
+  kit.Pump();
+  EXPECT_EQ(form->ClientHeight(), 240);
+  EXPECT_EQ(bar->BarHeight(), 0);
+  TRect wr;
+  GetWindowRect(form->Handle(), wr);
+  EXPECT_EQ(wr.Height(), 240);
+}
+
+TEST_F(MenuBarTest, BarHitTestAnswersHTMENU) {
+  const TPoint p = Center(bar->ItemRect(editMenu));
+  EXPECT_EQ(SendMessage(form->Handle(), WM_NCHITTEST, 0, MAKELPARAM(p.X, p.Y)), HTMENU);
+  const TPoint inside = form->ClientToScreen({5, 5});
+  EXPECT_EQ(SendMessage(form->Handle(), WM_NCHITTEST, 0, MAKELPARAM(inside.X, inside.Y)), HTCLIENT);
+}
+
+TEST_F(MenuBarTest, AltLetterOpensTheBarMenuAndEnterRunsItsFirstItem) {
+  TMenuItem* selected = nullptr;
+  TRect drop{};
+  TMenuScript script(form, {[&] {
+                              selected = SelectedMenuItem();
+                              drop = WindowBounds(MenuWindows().at(0));
+                              kit.QueueKeyPress(VK_RETURN);
+                            }});
+  kit.KeyPress('F', {ssAlt});
+  EXPECT_EQ(selected, open);
+  // The drop-down hangs below the bar item.
+  EXPECT_EQ(drop.Left, bar->ItemRect(file).Left);
+  EXPECT_EQ(drop.Top, bar->ItemRect(file).Bottom);
+  EXPECT_EQ(log, (std::vector<std::string>{"&Open"}));
+  EXPECT_FALSE(MenuActive());
+}
+
+TEST_F(MenuBarTest, AltAloneEntersTheBarAndArrowsMoveAlongIt) {
+  std::vector<std::string> seen;
+  auto note = [&] { seen.push_back(SelectedMenuItem() ? SelectedMenuItem()->Caption() : "-"); };
+  TMenuScript script(form, {[&] {
+                              note();  // the first bar item, no drop-down
+                              EXPECT_TRUE(MenuWindows().empty());
+                              kit.QueueKeyPress(VK_RIGHT);
+                            },
+                            [&] {
+                              note();
+                              kit.QueueKeyPress(VK_DOWN);
+                            },
+                            [&] {
+                              note();
+                              EXPECT_EQ(MenuWindows().size(), 1u);
+                              kit.QueueKeyPress(VK_RIGHT);  // to the next bar item's drop-down
+                            },
+                            [&] {
+                              note();
+                              kit.QueueKeyPress(VK_ESCAPE);  // back to the bar
+                            },
+                            [&] {
+                              note();
+                              EXPECT_TRUE(MenuWindows().empty());
+                              kit.QueueKeyPress(VK_RETURN);  // a bar command runs
+                            }});
+  kit.KeyPress(VK_MENU);
+  EXPECT_EQ(seen, (std::vector<std::string>{"&File", "&Edit", "&Undo", "&Run", "&Run"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"&Run"}));
+}
+
+TEST_F(MenuBarTest, F10EntersTheBarAndAltLeavesIt) {
+  bool entered = false;
+  TMenuScript script(form, {[&] {
+                              entered = SelectedMenuItem() == file;
+                              kit.QueueKeyPress(VK_MENU);
+                            }});
+  kit.KeyPress(VK_F10);
+  EXPECT_TRUE(entered);
+  EXPECT_FALSE(MenuActive());
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(MenuBarTest, AltWithAnotherKeyDoesNotEnterTheBar) {
+  TMenuScript script(form, {});
+  kit.KeyPress('Q', {ssAlt});
+  EXPECT_EQ(script.Idles, 0);
+}
+
+TEST_F(MenuBarTest, ShortcutsRunTheirItemsAndDisabledItemsDoNotRun) {
+  std::vector<std::string> keys;
+  edit->OnKeyDown = [&](TObject*, uint16_t& Key, TShiftState) { keys.push_back(std::to_string(Key)); };
+  kit.KeyPress('S', {ssCtrl});
+  EXPECT_EQ(log, (std::vector<std::string>{"&Save"}));
+  // The shortcut's key does not reach the control as well.
+  EXPECT_EQ(std::count(keys.begin(), keys.end(), std::to_string('S')), 0);
+  kit.KeyPress('X', {ssCtrl});
+  EXPECT_EQ(log, (std::vector<std::string>{"&Save"}));
+  EXPECT_EQ(std::count(keys.begin(), keys.end(), std::to_string('X')), 1);
+  EXPECT_FALSE(MenuActive());
+}
+
+TEST_F(MenuBarTest, ParentOnClickRunsBeforeAShortcutAndMayEnableTheItem) {
+  editMenu->OnClick = [&](TObject*) {
+    log.push_back("edit menu");
+    cut->SetEnabled(true);
+  };
+  kit.KeyPress('X', {ssCtrl});
+  EXPECT_EQ(log, (std::vector<std::string>{"edit menu", "Cu&t"}));
+}
+
+TEST_F(MenuBarTest, AltF4RunsTheExitItemInsteadOfClosing) {
+  kit.KeyPress(VK_F4, {ssAlt});
+  EXPECT_EQ(log, (std::vector<std::string>{"E&xit"}));
+  EXPECT_TRUE(form->Visible());
+  EXPECT_TRUE(IsWindowVisible(form->Handle()));
+}
+
+TEST_F(MenuBarTest, ClickOnATitleOpensItsMenuAndDragReleaseChooses) {
+  const TPoint title = Center(bar->ItemRect(file));
+  TMenuScript script(form, {[&] {
+    EXPECT_EQ(MenuWindows().size(), 1u);
+    kit.QueueMoveTo(Center(ShownRect(save)));
+    kit.QueueButton(false);
+  }});
+  kit.MoveToScreen(title);
+  kit.QueueButton(true);
+  kit.Pump();
+  EXPECT_EQ(log, (std::vector<std::string>{"&Save"}));
+}
+
+TEST_F(MenuBarTest, MovingAlongTheBarSwitchesTheOpenMenu) {
+  TMenuItem* after = nullptr;
+  TMenuScript script(form, {[&] { kit.QueueMoveTo(Center(bar->ItemRect(editMenu))); },
+                            [&] {
+                              EXPECT_EQ(MenuWindows().size(), 1u);
+                              TRect r;
+                              after = GetMenuItemRect(undo, r) ? undo : nullptr;
+                              kit.QueueMoveTo(Center(bar->ItemRect(editMenu)));
+                              kit.QueueButton(true);  // a press on the open title closes
+                            }});
+  kit.Click(form, form->ScreenToClient(Center(bar->ItemRect(file))));
+  EXPECT_EQ(after, undo);
+  EXPECT_FALSE(MenuActive());
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(MenuBarTest, ReleaseOverABarCommandRunsIt) {
+  kit.Click(form, form->ScreenToClient(Center(bar->ItemRect(run))));
+  EXPECT_EQ(log, (std::vector<std::string>{"&Run"}));
+  EXPECT_FALSE(MenuActive());
+}
+
+TEST_F(MenuBarTest, SelectedTitleIsHighlightedAndAcceleratorsShowFromTheKeyboard) {
+  TColor title = clNone, other = clNone;
+  TMenuScript script(form, {[&] {
+    const TRect r = bar->ItemRect(file);
+    title = kit.ScreenPixel({r.Left + 2, r.Top + 2});
+    const TRect e = bar->ItemRect(editMenu);
+    other = kit.ScreenPixel({e.Left + 2, e.Top + 2});
+  }});
+  kit.KeyPress(VK_MENU);
+  EXPECT_EQ(title, ColorToRGB(clHighlight));
+  EXPECT_EQ(other, ColorToRGB(clMenuBar));
+  // Closed again: the title is back to the bar colour.
+  const TRect r = bar->ItemRect(file);
+  EXPECT_EQ(kit.ScreenPixel({r.Left + 2, r.Top + 2}), ColorToRGB(clMenuBar));
+}
+
+TEST_F(MenuBarTest, DeletingTheMenuTakesTheBarAway) {
+  delete bar;
+  kit.Pump();
+  EXPECT_EQ(form->Menu(), nullptr);
+  EXPECT_EQ(form->ClientHeight(), 200);
+}
+
+// [SECTION] Drawing
+
+TEST_F(MenuTest, SelectedItemAndCheckMarkPixels) {
+  TMenuItem* one = AddItem(popup->Items(), "&One");
+  TMenuItem* checked = AddItem(popup->Items(), "&Checked");
+  checked->SetChecked(true);
+  TRect oneRect, checkedRect;
+  std::vector<TColor> row;
+  TColor selectedCorner = clNone, plainCorner = clNone, frame = clNone;
+  TMenuScript script(form, {[&] { kit.QueueKeyPress(VK_DOWN); },
+                            [&] {
+                              oneRect = ShownRect(one);
+                              checkedRect = ShownRect(checked);
+                              selectedCorner = kit.ScreenPixel({oneRect.Left + 1, oneRect.Top + 1});
+                              plainCorner = kit.ScreenPixel({checkedRect.Right - 2, checkedRect.Top + 1});
+                              const TRect w = WindowBounds(MenuWindows().at(0));
+                              frame = kit.ScreenPixel({w.Right - 1, w.Bottom - 1});
+                              // The check mark's middle row, across the check column.
+                              const int y = checkedRect.Top + checkedRect.Height() / 2;
+                              for (int x = checkedRect.Left; x < checkedRect.Left + 20; ++x)
+                                row.push_back(kit.ScreenPixel({x, y}));
+                            }});
+  popup->Popup(100, 100);
+  EXPECT_EQ(selectedCorner, ColorToRGB(clHighlight));
+  EXPECT_EQ(plainCorner, ColorToRGB(clMenu));
+  EXPECT_EQ(frame, ColorToRGB(cl3DDkShadow));
+  // The check mark's glyph row 3 ("##.###.") lies centred in the 20-pixel
+  // check column: columns 6..12, text colour where set.
+  ASSERT_EQ(row.size(), 20u);
+  const TColor ink = ColorToRGB(clMenuText), back = ColorToRGB(clMenu);
+  const char* expect = "......##.###........";
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(row[size_t(i)], expect[i] == '#' ? ink : back) << i;
+}
+
+TEST(MenuGlyph, DrawsOnlyTheGlyphPixels) {
+  TBitmap bmp(16, 16);
+  bmp.Canvas().Brush().SetColor(clWhite);
+  bmp.Canvas().FillRect({0, 0, 16, 16});
+  DrawMenuGlyph(bmp.Canvas(), {0, 0, 16, 16}, mgCheckMark);
+  int black = 0;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) black += bmp.Pixel(x, y) == clBlack;
+  EXPECT_EQ(black, 21);                    // the 7 x 7 mark's set pixels
+  EXPECT_EQ(bmp.Pixel(10, 4), clBlack);    // top-right tip: (16 - 7) / 2 + 6, (16 - 7) / 2
+  EXPECT_EQ(bmp.Pixel(4, 4), clWhite);
+  TBitmap bullet(16, 16);
+  bullet.Canvas().Brush().SetColor(clWhite);
+  bullet.Canvas().FillRect({0, 0, 16, 16});
+  DrawMenuGlyph(bullet.Canvas(), {0, 0, 16, 16}, mgBullet, clRed);
+  EXPECT_EQ(bullet.Pixel(8, 8), clRed);
+  EXPECT_EQ(bullet.Pixel(5, 5), clWhite);  // rounded corner
+  EXPECT_EQ(bullet.Pixel(6, 5), clRed);
+}
+
+TEST_F(MenuTest, OwnerDrawGetsStatesAPreparedCanvasAndItsMeasures) {
+  popup->SetOwnerDraw(true);
+  TMenuItem* a = AddItem(popup->Items(), "&A");
+  TMenuItem* b = AddItem(popup->Items(), "&B");
+  TMenuItem* c = AddItem(popup->Items(), "&C");
+  b->SetChecked(true);
+  b->SetDefault(true);
+  c->SetEnabled(false);
+  struct TSeen {
+    TOwnerDrawState State;
+    TColor Brush = clNone;
+    TBrushStyle Style = bsClear;
+    std::string Font;
+    TRect Rect{};
+  };
+  std::map<TMenuItem*, TSeen> seen;
+  for (TMenuItem* item : {a, b, c}) {
+    item->OnMeasureItem = [](TObject*, TCanvas*, int& Width, int& Height) {
+      Width = 120;
+      Height = 30;
+    };
+    item->OnAdvancedDrawItem = [&seen](TObject* Sender, TCanvas* Canvas, const TRect& R, TOwnerDrawState State) {
+      TSeen& s = seen[static_cast<TMenuItem*>(Sender)];
+      s.State = State;
+      s.Brush = Canvas->Brush().Color();
+      s.Style = Canvas->Brush().Style();
+      s.Font = Canvas->Font().Name();
+      s.Rect = R;
+      Canvas->FillRect(R);
+    };
+  }
+  TRect aRect;
+  TMenuScript script(form, {[&] { kit.QueueKeyPress(VK_DOWN); }, [&] { aRect = ShownRect(a); }});
+  popup->Popup(100, 100);
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_TRUE(seen[a].State.Contains(odSelected));
+  EXPECT_EQ(seen[a].Brush, clHighlight);
+  EXPECT_EQ(seen[a].Style, bsSolid);
+  EXPECT_EQ(seen[a].Font, Screen->MenuFont()->Name());
+  EXPECT_TRUE(seen[b].State.Contains(odChecked));
+  EXPECT_TRUE(seen[b].State.Contains(odDefault));
+  EXPECT_FALSE(seen[b].State.Contains(odSelected));
+  EXPECT_EQ(seen[b].Brush, clMenu);
+  EXPECT_TRUE(seen[c].State.Contains(odDisabled));
+  EXPECT_TRUE(seen[c].State.Contains(odGrayed));
+  // A key was used in the menu: accelerators show.
+  EXPECT_FALSE(seen[a].State.Contains(odNoAccel));
+  EXPECT_EQ(aRect.Height(), 30);
+  EXPECT_GE(aRect.Width(), 120);
+  EXPECT_EQ(seen[b].Rect.Top, seen[a].Rect.Bottom);
+}
+
+TEST_F(MenuTest, MenuOpenedByTheMouseHidesAcceleratorsUntilAKeyIsUsed) {
+  popup->SetOwnerDraw(true);
+  TMenuItem* a = AddItem(popup->Items(), "&A");
+  std::vector<bool> noAccel;
+  a->OnAdvancedDrawItem = [&](TObject*, TCanvas*, const TRect&, TOwnerDrawState State) {
+    noAccel.push_back(State.Contains(odNoAccel));
+  };
+  TMenuScript script(form, {[&] { kit.QueueKeyPress(VK_DOWN); }});
+  popup->Popup(100, 100);
+  ASSERT_GE(noAccel.size(), 2u);
+  EXPECT_TRUE(noAccel.front());
+  EXPECT_FALSE(noAccel.back());
+}
+
+TEST_F(MenuBarTest, OwnerDrawnBarItemsSeeHotAndSelectedStates) {
+  bar->SetOwnerDraw(true);
+  std::vector<std::string> states;
+  file->OnAdvancedDrawItem = [&](TObject*, TCanvas* Canvas, const TRect& R, TOwnerDrawState State) {
+    std::string s;
+    if (State.Contains(odSelected)) s += "selected ";
+    if (State.Contains(odHotLight)) s += "hot ";
+    if (State.Contains(odNoAccel)) s += "noaccel ";
+    states.push_back(s);
+    Canvas->FillRect(R);
+  };
+  TMenuScript script(form, {[&] { kit.QueueKeyPress(VK_DOWN); }});
+  kit.Pump();
+  states.clear();
+  kit.KeyPress(VK_MENU);
+  // Entered with Alt: hot; Down opened the drop-down: selected; closed:
+  // neither, and the form now shows its accelerators (Alt was used).
+  ASSERT_GE(states.size(), 3u);
+  EXPECT_EQ(states[0], "hot ");
+  EXPECT_NE(std::find(states.begin(), states.end(), "selected "), states.end());
+  EXPECT_EQ(states.back(), "");
+}
+
+// [SECTION] Images and actions
+
+TEST_F(MenuTest, ItemImagesAreDrawnFromTheMenusImageList) {
+  auto* images = new TImageList(form);
+  TBitmap strip(16, 16);
+  strip.Canvas().Brush().SetColor(clLime);
+  strip.Canvas().FillRect({0, 0, 16, 16});
+  images->Add(&strip, nullptr);
+  popup->SetImages(images);
+  TMenuItem* item = AddItem(popup->Items(), "&Picture");
+  item->SetImageIndex(0);
+  TColor middle = clNone;
+  TMenuScript script(form, {[&] {
+    const TRect r = ShownRect(item);
+    // The check column is 20 wide: the image sits at 2..18.
+    middle = kit.ScreenPixel({r.Left + 10, r.Top + r.Height() / 2});
+  }});
+  popup->Popup(100, 100);
+  EXPECT_EQ(middle, clLime);
+  EXPECT_EQ(item->GetImageList(), images);
+}
+
+TEST_F(MenuTest, ItemsFollowTheirAction) {
+  auto* action = new TAction(form);
+  action->SetCaption("&Print");
+  action->SetShortCut(TextToShortCut("Ctrl+P"));
+  action->SetChecked(true);
+  action->SetImageIndex(3);
+  action->SetHint("Prints");
+  int runs = 0;
+  action->OnExecute = [&](TObject*) { ++runs; };
+  auto* item = new TMenuItem(form);
+  popup->Items()->Add(item);
+  item->SetAction(action);
+  EXPECT_EQ(item->Caption(), "&Print");
+  EXPECT_EQ(item->ShortCut(), TextToShortCut("Ctrl+P"));
+  EXPECT_TRUE(item->Checked());
+  EXPECT_EQ(item->ImageIndex(), 3);
+  EXPECT_EQ(item->Hint(), "Prints");
+  action->SetCaption("&Print...");
+  action->SetEnabled(false);
+  action->SetVisible(false);
+  EXPECT_EQ(item->Caption(), "&Print...");
+  EXPECT_FALSE(item->Enabled());
+  EXPECT_FALSE(item->Visible());
+  action->SetEnabled(true);
+  item->Click();
+  EXPECT_EQ(runs, 1);
+  // An OnClick of the item's own takes the place of the action.
+  item->OnClick = [&](TObject*) { log.push_back("own"); };
+  item->Click();
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(log, (std::vector<std::string>{"own"}));
+  delete action;
+  EXPECT_EQ(item->Action(), nullptr);
+  EXPECT_EQ(item->Caption(), "&Print...");
+}
+
+TEST_F(MenuTest, ControlsPopupMenuShortcutsRunFromTheForm) {
+  auto* panel = kit.Add<TPanel>(form, {10, 10, 110, 110});
+  panel->SetTabStop(true);
+  kit.Pump();
+  panel->SetPopupMenu(popup);
+  TMenuItem* item = AddItem(popup->Items(), "&Copy", &log);
+  item->SetShortCut(TextToShortCut("Ctrl+C"));
+  panel->SetFocus();
+  kit.Pump();
+  kit.KeyPress('C', {ssCtrl});
+  EXPECT_EQ(log, (std::vector<std::string>{"&Copy"}));
+}
+
+// [SECTION] The menu goes away under the loop
+
+TEST_F(MenuTest, DeletingAShownItemClosesTheMenu) {
+  TMenuItem* one = AddItem(popup->Items(), "&One", &log);
+  AddItem(popup->Items(), "&Two", &log);
+  TMenuScript script(form, {[&] {
+    delete one;
+    kit.QueueKeyPress(VK_DOWN);
+    kit.QueueKeyPress(VK_RETURN);
+  }});
+  popup->Popup(100, 100);
+  EXPECT_FALSE(MenuActive());
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(MenuTest, TerminatingTheApplicationClosesTheMenu) {
+  AddItem(popup->Items(), "&One", &log);
+  TMenuScript script(form, {[&] { Application->Terminate(); }});
+  popup->Popup(100, 100);
+  EXPECT_FALSE(MenuActive());
+  // The quit message is left for the application's loop.
+  kit.Pump();
+  EXPECT_TRUE(Application->Terminated());
+}
+
+TEST_F(MenuTest, SelectedItemsHintBecomesTheApplicationsHint) {
+  TMenuItem* a = AddItem(popup->Items(), "&A");
+  a->SetHint("Short|Does A");
+  std::string during;
+  TMenuScript script(form, {[&] { kit.QueueKeyPress(VK_DOWN); }, [&] { during = Application->Hint(); }});
+  popup->Popup(100, 100);
+  EXPECT_EQ(during, "Does A");
+  EXPECT_EQ(Application->Hint(), "");
+}
+
+TEST_F(MenuTest, BarBreakStartsANewColumnWithALine) {
+  TMenuItem* a = AddItem(popup->Items(), "&A");
+  AddItem(popup->Items(), "&B");
+  TMenuItem* c = AddItem(popup->Items(), "&C");
+  c->SetBreak(mbBarBreak);
+  TRect ra, rc;
+  TColor line = clNone;
+  TMenuScript script(form, {[&] {
+    ra = ShownRect(a);
+    rc = ShownRect(c);
+    line = kit.ScreenPixel({ra.Right + 2, ra.Top + 2});
+  }});
+  popup->Popup(100, 100);
+  EXPECT_EQ(rc.Top, ra.Top);
+  EXPECT_EQ(rc.Left, ra.Right + 6);
+  EXPECT_EQ(line, ColorToRGB(clBtnShadow));
+}
+
+TEST_F(MenuTest, LeftTrackButtonIgnoresTheRightButtonsRelease) {
+  TMenuItem* a = AddItem(popup->Items(), "&A", &log);
+  popup->SetTrackButton(tbLeftButton);
+  bool open = false;
+  TMenuScript script(form, {[&] {
+                              kit.QueueMoveTo(Center(ShownRect(a)));
+                              kit.QueueButton(true, TTestButton::Right);
+                              kit.QueueButton(false, TTestButton::Right);
+                            },
+                            [&] {
+                              open = MenuActive();
+                              kit.QueueButton(true);
+                              kit.QueueButton(false);
+                            }});
+  popup->Popup(100, 100);
+  EXPECT_TRUE(open);
+  EXPECT_EQ(log, (std::vector<std::string>{"&A"}));
 }
 
 }  // namespace
