@@ -922,9 +922,13 @@ bool TCustomEdit::EditMessage(TMessage& Message) {
       return true;
     }
     case EM_SETCUEBANNER: {
-      FTextHintOnFocus = Message.WParam != 0;
-      FTextHint = Message.LParam ? *reinterpret_cast<const std::string*>(Message.LParam) : std::string();
-      if (e.Length() == 0) InvalidateText();
+      const bool onFocus = Message.WParam != 0;
+      std::string hint = Message.LParam ? *reinterpret_cast<const std::string*>(Message.LParam) : std::string();
+      if (onFocus != FTextHintOnFocus || hint != FTextHint) {
+        FTextHintOnFocus = onFocus;
+        FTextHint = std::move(hint);
+        if (e.Length() == 0) InvalidateText();
+      }
       Message.Result = 1;
       return true;
     }
