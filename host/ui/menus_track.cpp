@@ -846,6 +846,14 @@ void ItemChanged(TMenuItem* Item, bool Rebuild) {
 
 void TrackBar(TMainMenu* Menu, int Index, bool OpenDropDown, bool Keyboard) {
   if (ActiveTracker || !Menu->WindowForm() || !Menu->WindowForm()->HandleAllocated()) return;
+  if (OpenDropDown && Keyboard) {
+    // The accelerator of a bar command runs it at once.
+    const std::vector<TMenuItem*> items = Menu->Items()->VisibleItems();
+    if (Index >= 0 && Index < int(items.size()) && !HasSubMenu(items[size_t(Index)])) {
+      if (items[size_t(Index)]->Enabled()) items[size_t(Index)]->Click();
+      return;
+    }
+  }
   TMenuItem* chosen = nullptr;
   {
     TMenuTracker tracker(Menu, Menu, Menu->WindowForm()->HandleOrNull(), Keyboard);

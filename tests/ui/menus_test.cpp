@@ -592,6 +592,13 @@ TEST_F(MenuBarTest, AltLetterOpensTheBarMenuAndEnterRunsItsFirstItem) {
   EXPECT_FALSE(MenuActive());
 }
 
+TEST_F(MenuBarTest, AltLetterOfABarCommandRunsItAtOnce) {
+  TMenuScript script(form, {});
+  kit.KeyPress('R', {ssAlt});
+  EXPECT_EQ(log, (std::vector<std::string>{"&Run"}));
+  EXPECT_EQ(script.Idles, 0);
+}
+
 TEST_F(MenuBarTest, AltAloneEntersTheBarAndArrowsMoveAlongIt) {
   std::vector<std::string> seen;
   auto note = [&] { seen.push_back(SelectedMenuItem() ? SelectedMenuItem()->Caption() : "-"); };
