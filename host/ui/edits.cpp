@@ -744,7 +744,13 @@ bool TCustomEdit::EditMessage(TMessage& Message) {
         e.SetSel(start, end < 0 ? e.Length() : end);
       }
       FGoalX = -1;
-      ScrollCaret();
+      // A single line brings the caret into view; a memo waits for
+      // EM_SCROLLCARET (or the next edit).
+      if (FMultiLine) {
+        UpdateCaret();
+      } else {
+        ScrollCaret();
+      }
       InvalidateText();
       return true;
     }

@@ -113,7 +113,7 @@ TEST_F(MemoTest, ScrollMessagesMoveTheFirstVisibleRow) {
   EXPECT_EQ(Send(memo, EM_GETFIRSTVISIBLELINE), 0);
   // EM_SCROLLCARET brings the caret's row in.
   memo->SetSel(40, 40);
-  Send(memo, EM_LINESCROLL, 0, -10);
+  EXPECT_EQ(Send(memo, EM_GETFIRSTVISIBLELINE), 0);  // selecting does not scroll a memo
   Send(memo, EM_SCROLLCARET);
   EXPECT_EQ(Send(memo, EM_GETFIRSTVISIBLELINE), 3);
 }
