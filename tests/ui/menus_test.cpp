@@ -1021,4 +1021,27 @@ TEST_F(MenuTest, LeftTrackButtonIgnoresTheRightButtonsRelease) {
   EXPECT_EQ(log, (std::vector<std::string>{"&A"}));
 }
 
+TEST_F(MenuTest, TimersAndPaintingGoOnWhileTheMenuIsOpen) {
+  AddItem(popup->Items(), "&A");
+  auto* timer = new TTimer(form);
+  timer->SetInterval(100);
+  int ticks = 0;
+  timer->SetOnTimer([&](TObject*) { ++ticks; });
+  auto* panel = kit.Add<TPanel>(form, {200, 10, 290, 60});
+  kit.Pump();
+  int ticksWhileOpen = 0;
+  TColor repainted = clNone;
+  TMenuScript script(form, {[&] {
+                              panel->SetColor(clRed);
+                              script.WaitForTimer = true;
+                            },
+                            [&] {
+                              ticksWhileOpen = ticks;
+                              repainted = kit.Pixel(panel, 45, 25);
+                            }});
+  popup->Popup(100, 100);
+  EXPECT_GE(ticksWhileOpen, 1);
+  EXPECT_EQ(repainted, clRed);
+}
+
 }  // namespace
