@@ -470,12 +470,18 @@ TEST_F(EditTest, ThemedFrameIsTheTextEntryBorder) {
 
 TEST_F(EditTest, AlignmentRecreatesTheWindowAndPlacesTheText) {
   edit->SetText("iii");
-  kit.Pump();
+  edit->SetSel(1, 2);
+  Unfocus();
   const HWND before = edit->Handle();
   EXPECT_EQ(GetWindowLong(before, GWL_STYLE) & (ES_RIGHT | ES_CENTER), 0);
   edit->SetAlignment(taRightJustify);
   EXPECT_FALSE(IsWindow(before));
   EXPECT_TRUE(GetWindowLong(edit->Handle(), GWL_STYLE) & ES_RIGHT);
+  // The new window keeps the text and the selection.
+  EXPECT_EQ(edit->Text(), "iii");
+  EXPECT_EQ(edit->SelStart(), 1);
+  EXPECT_EQ(edit->SelLength(), 1);
+  edit->SetSel(0, 0);
   kit.Pump();
   const int w = edit->ClientWidth();
   EXPECT_EQ(InkPixels({0, 0, w / 2, edit->ClientHeight()}), 0);

@@ -349,6 +349,11 @@ TEST_F(MemoTest, WordWrapOffKeepsLinesWhole) {
   EXPECT_EQ(Send(memo, EM_LINELENGTH, 30), 15);
   memo->SetWordWrap(true);
   EXPECT_EQ(Send(memo, EM_GETLINECOUNT), 6);
+  // A wider memo wraps again: everything fits in twenty characters.
+  memo->SetWidth(2 + 20 * cw);
+  kit.Pump();
+  EXPECT_EQ(Send(memo, EM_GETLINECOUNT), 4);
+  EXPECT_EQ(Send(memo, EM_LINEINDEX, 3), 27);
 }
 
 }  // namespace
