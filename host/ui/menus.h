@@ -395,8 +395,10 @@ public:
   ~TPopupMenu() override;
   std::string ClassName() const override { return "TPopupMenu"; }
 
-  // Shows the menu at a screen point (placed by Alignment and kept inside
-  // the monitor's work area) and returns once it has closed.
+  // Shows the menu at a screen point (placed by Alignment, turned to the
+  // other side of the point where it does not fit, and kept inside the
+  // monitor's work area) and returns once it has closed. Does nothing
+  // while another menu is open.
   virtual void Popup(int X, int Y);
   // The control the menu was opened for (AutoPopup sets it).
   TComponent* PopupComponent() const { return FPopupComponent; }
@@ -413,7 +415,9 @@ public:
   // Where the last Popup was asked for.
   TPoint PopupPoint() const { return FPopupPoint; }
 
+  // Before the menu shows.
   TNotifyEvent OnPopup;
+  // Once the menu has closed, before a chosen item runs.
   TNotifyEvent OnClose;
 
   // Published: OwnerDraw, Alignment, AutoPopup, TrackButton.
