@@ -341,14 +341,12 @@ void TCustomForm::ApplyPosition() {
   TCustomForm* over = nullptr;
   switch (FPosition) {
     case poScreenCenter:
-    case poDesktopCenter: {
-      TMonitorInfo info;
-      const TRect work = GetMonitorInfo(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), info)
-                             ? info.rcWork
-                             : workAreaAt({0, 0});
-      centreOn(work);
+      // The primary screen, as the window system reports its size.
+      centreOn(TRect{0, 0, Screen->Width(), Screen->Height()});
       return;
-    }
+    case poDesktopCenter:
+      centreOn(Screen->DesktopRect());
+      return;
     case poMainFormCenter:
       over = Application ? Application->MainForm() : nullptr;
       break;
