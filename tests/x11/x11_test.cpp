@@ -21,83 +21,24 @@
 
 #include "host/gfx/graphics.h"
 #include "host/ui/backendselect.h"
+#include "host/ui/edits.h"
+#include "host/ui/forms.h"
 #include "host/ui/headless.h"
+#include "host/ui/menus.h"
+#include "host/ui/stdctrls.h"
 #include "host/ui/wndstate.h"
 #include "host/ui/x11backend.h"
+#include "tests/x11/xvfb_env.h"
+
+// Xlib names a type "Screen", the class library its screen object: the X
+// headers see their type under another name in this file.
+#define Screen XlibScreen
 #include "host/ui/x11internal.h"
 
 #include <X11/extensions/XTest.h>
+#undef Screen
 
 namespace {
-
-bool gOwnServer = false;    // the tests started the server (and may change its root properties)
-bool gServerReady = false;
-
-// [SECTION] The private server
-
-class TXvfbEnvironment : public ::testing::Environment {
-public:
-  void SetUp() override {
-    const char* display = std::getenv("DISPLAY");
-    if (display && *display) {
-      gServerReady = true;
-      return;
-    }
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    FPid = fork();
-    if (FPid == 0) {
-      close(fds[0]);
-      const int devNull = open("/dev/null", O_RDWR);
-      if (devNull >= 0) {
-        dup2(devNull, 0);
-        dup2(devNull, 1);
-        dup2(devNull, 2);
-      }
-      // The server picks a free display number and writes it to the pipe once
-      // it accepts connections; it must not reset whenever the tests' last
-      // connection closes (new connections fail while it does).
-      const std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp",
-             "-noreset", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    if (FPid < 0) {
-      close(fds[0]);
-      return;
-    }
-    std::string number;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
-      pollfd p{fds[0], POLLIN, 0};
-      if (poll(&p, 1, 100) <= 0) continue;
-      char c = 0;
-      if (read(fds[0], &c, 1) != 1) break;  // the server ended
-      if (c == '\n') break;
-      number += c;
-    }
-    close(fds[0]);
-    if (number.empty()) return;
-    setenv("DISPLAY", (":" + number).c_str(), 1);
-    gOwnServer = true;
-    gServerReady = true;
-  }
-
-  void TearDown() override {
-    if (FPid <= 0) return;
-    kill(FPid, SIGTERM);
-    int status = 0;
-    waitpid(FPid, &status, 0);
-    FPid = -1;
-  }
-
-private:
-  pid_t FPid = -1;
-};
-
-[[maybe_unused]] ::testing::Environment* const gEnvironment =
-    ::testing::AddGlobalTestEnvironment(new TXvfbEnvironment);
 
 uint64_t NowMs() {
   return uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -1100,6 +1041,94 @@ TEST_F(X11Test, ClipboardReadGivesUpOnASilentOwner) {
   EXPECT_FALSE(X().HasClipboardText());
   XDestroyWindow(Probe, silent);
   XSync(Probe, False);
+}
+
+// [SECTION] Forms, controls and menus on the server
+
+// The class library's forms: the probe clicks and types into controls.
+TEST_F(X11Test, FormControlsAreClickedAndTypedInto) {
+  struct TCleanup {
+    ~TCleanup() { Application->ResetState(); }
+  } cleanup;
+  auto* form = new TForm(Application);
+  form->SetBounds(100, 100, 320, 160);
+  auto* edit = new TEdit(form);
+  edit->SetBounds(10, 10, 200, 22);
+  edit->SetParent(form);
+  auto* button = new TButton(form);
+  button->SetBounds(10, 50, 100, 28);
+  button->SetCaption("Press");
+  button->SetParent(form);
+  int clicks = 0;
+  button->OnClick = [&](TObject*) { ++clicks; };
+  form->Show();
+  ASSERT_TRUE(PumpUntil([&] { return Viewable(NativeOf(form->Handle())) && FocusedWindow() == NativeOf(form->Handle()); }));
+
+  MoveTo(ScreenOf(edit->Handle(), {20, 10}));
+  Button(1, true);
+  Button(1, false);
+  ASSERT_TRUE(PumpUntil([&] { return edit->Focused(); }));
+  Tap(XK_h);
+  Tap(XK_i);
+  ASSERT_TRUE(PumpUntil([&] { return edit->Text() == "hi"; })) << edit->Text();
+  MoveTo(ScreenOf(button->Handle(), {50, 14}));
+  Button(1, true);
+  Button(1, false);
+  ASSERT_TRUE(PumpUntil([&] { return clicks == 1; }));
+}
+
+// An open popup menu closes on a press outside it, and the press reaches
+// the window under the pointer.
+TEST_F(X11Test, PopupMenuClosesOnAnOutsideClickThatReachesTheWindowBelow) {
+  struct TCleanup {
+    ~TCleanup() { Application->ResetState(); }
+  } cleanup;
+  auto* form = new TForm(Application);
+  form->SetBounds(100, 100, 400, 300);
+  auto* target = new TButton(form);
+  target->SetBounds(250, 200, 120, 40);
+  target->SetCaption("Below");
+  target->SetParent(form);
+  int clicks = 0;
+  target->OnClick = [&](TObject*) { ++clicks; };
+  auto* menu = new TPopupMenu(form);
+  bool chosen = false;
+  menu->Items()->Add(NewItem("First", 0, false, true, [&](TObject*) { chosen = true; }));
+  menu->Items()->Add(NewItem("Second", 0, false, true, nullptr));
+  form->Show();
+  ASSERT_TRUE(PumpUntil([&] { return Viewable(NativeOf(form->Handle())) && FocusedWindow() == NativeOf(form->Handle()); }));
+
+  // Once the menu's window is on the server, press and release on the
+  // button outside it.
+  bool menuWasViewable = false, pressed = false;
+  const uint64_t giveUp = NowMs() + 5000;
+  form->WindowProc = [&](TMessage& m) {
+    if (m.Msg == WM_ENTERIDLE && m.WParam == MSGF_MENU) {
+      const std::vector<HWND> open = MenuWindows();
+      if (!pressed && !open.empty() && Viewable(NativeOf(open.front()))) {
+        menuWasViewable = true;
+        pressed = true;
+        MoveTo(ScreenOf(target->Handle(), {60, 20}));
+        Button(1, true);
+        Button(1, false);
+      } else if (NowMs() > giveUp) {
+        EndMenu();
+      }
+      // Keep the loop turning while the server catches up.
+      PostMessage(form->Handle(), WM_NULL, 0, 0);
+      XSync(Probe, False);
+      return;
+    }
+    form->WndProc(m);
+  };
+  TPoint at{150, 150};
+  ClientToScreen(form->Handle(), at);
+  menu->Popup(at.X, at.Y);
+  form->WindowProc = nullptr;
+  EXPECT_TRUE(menuWasViewable);
+  EXPECT_FALSE(MenuActive());
+  EXPECT_FALSE(chosen);
+  ASSERT_TRUE(PumpUntil([&] { return clicks == 1; })) << "the press outside the menu did not reach the button";
 }
 
 }  // namespace
