@@ -11,6 +11,7 @@
 #include "host/gfx/imageio.h"
 #include "host/ui/backendselect.h"
 #include "host/ui/headless.h"
+#include "host/ui/themes.h"
 
 namespace {
 
@@ -57,6 +58,8 @@ int main(int argc, char** argv) {
     // Errors are printed, never shown in a dialog nobody could close.
     ShowExceptionHook = [](TObject*, const Exception& E) { std::fprintf(stderr, "demoshots: %s\n", E.Message().c_str()); };
     Application->SetTitle("Vexa Components 6 Demo");
+    // As in the program: the desktop offers themes.
+    ThemeServices().SetAvailable(true);
     Application->CreateForm(frmMain);
     frmMain->Show();
     Pump();

@@ -29,14 +29,16 @@ fi
 
 # With a display the demo program runs there until it is closed. Without
 # one, the pictures tool builds the main window headless and writes every
-# page in every visual style; the test card and the X11 form captured under
-# the private Xvfb join them.
+# page in every visual style; the test card and the host-controls form
+# captured under the private Xvfb (and drawn headless) join them.
 build/release/tools/testcard "$outdir/testcard.png"
 echo "Wrote $outdir/testcard.png"
 if [ -n "$xvfb_pid" ]; then
   build/release/tools/demoshots "$outdir/demo"
+  # The host-controls form from the X server and from the headless backend:
+  # the two pictures should look the same.
   build/release/tools/x11demo "$outdir/x11demo.png"
-  echo "Wrote $outdir/x11demo.png"
+  build/release/tools/x11demo --headless "$outdir/x11demo-headless.png"
 else
   build/release/app/VCDemo
 fi

@@ -12,6 +12,7 @@
 #include "host/ui/actnlist.h"
 #include "host/ui/controls_internal.h"
 #include "host/ui/dialogs.h"
+#include "host/ui/themes.h"
 
 using namespace vxctl;
 
@@ -675,6 +676,9 @@ void TApplication::Initialize() {
     FTitle = slash == std::string::npos ? exe : exe.substr(slash + 1);
   }
   if (!ShowExceptionHook) ShowExceptionHook = ShowExceptionDialog;
+  // A running program is on a desktop that offers themes; tests that skip
+  // Initialize draw the classic look unless they switch themes on.
+  ThemeServices().SetAvailable(true);
 }
 
 void TApplication::AddCreatedForm(TCustomForm* Form) {

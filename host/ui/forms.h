@@ -258,8 +258,9 @@ public:
   std::string ClassName() const override { return "TApplication"; }
 
   // Prepares the program's run: the title defaults to the program's file
-  // name and exceptions are shown in the error dialog (host/ui/dialogs.h)
-  // unless a hook is installed already.
+  // name, exceptions are shown in the error dialog (host/ui/dialogs.h)
+  // unless a hook is installed already, and the desktop's themes become
+  // available.
   void Initialize();
   const std::string& Title() const { return FTitle; }
   void SetTitle(const std::string& Value) { FTitle = Value; }
