@@ -3,12 +3,10 @@
 
 #include "app/DemoCatalogue.h"
 
-namespace {
-// The header panel every page starts with: top, 35 high, Verdana 21 pixels
-// bold in (100, 100, 150).
-TStyledPanelStandIn* MakeHeader(TWinControl* Parent, const std::string& Caption) {
-  auto* header = new TStyledPanelStandIn(Parent);
-  header->SetName("pnlHeader");
+TStyledPanelStandIn* MakeHeaderPanel(TComponent* Owner, TWinControl* Parent, const std::string& Name,
+                                     const std::string& Caption) {
+  auto* header = new TStyledPanelStandIn(Owner);
+  header->SetName(Name);
   header->SetAlign(alTop);
   header->SetHeight(35);
   header->SetCaption(Caption);
@@ -21,13 +19,11 @@ TStyledPanelStandIn* MakeHeader(TWinControl* Parent, const std::string& Caption)
   header->SetParent(Parent);
   return header;
 }
-}  // namespace
-
 TDemoFrame::TDemoFrame(TComponent* AOwner, const std::string& HeaderCaption) : TFrame(AOwner) {
   SetParentFont(false);
   Font().SetName("Verdana");
   Font().SetHeight(-11);
-  pnlHeader = MakeHeader(this, HeaderCaption);
+  pnlHeader = MakeHeaderPanel(this, this, "pnlHeader", HeaderCaption);
 }
 
 void TDemoFrame::UpdateVisualStyle(TVxVisualStyle VisualStyle, TVxGradientColorStyle GradientColorStyle) {

@@ -9,6 +9,11 @@
 #include "app/DemoStandIns.h"
 #include "host/ui/forms.h"
 
+// A page's header panel: top, 35 high, the caption left-justified in
+// Verdana 21 pixels bold, (100, 100, 150).
+TStyledPanelStandIn* MakeHeaderPanel(TComponent* Owner, TWinControl* Parent, const std::string& Name,
+                                     const std::string& Caption);
+
 class TDemoFrame : public TFrame {
 public:
   TDemoFrame(TComponent* AOwner, const std::string& HeaderCaption);

@@ -15,25 +15,6 @@ constexpr int TagWelcome = 0;
 constexpr int TagCustomFraming = 1;
 constexpr int TagWidgets = 10;
 
-// Header panels of the Welcome and Widgets sheets: top, 35 high, Verdana
-// 21 pixels bold in (100, 100, 150), left-justified.
-TStyledPanelStandIn* MakeSheetHeader(TComponent* Owner, TWinControl* Parent, const std::string& Name,
-                                     const std::string& Caption) {
-  auto* header = new TStyledPanelStandIn(Owner);
-  header->SetName(Name);
-  header->SetAlign(alTop);
-  header->SetHeight(35);
-  header->SetCaption(Caption);
-  header->SetAlignment(taLeftJustify);
-  header->SetParentFont(false);
-  header->Font().SetName("Verdana");
-  header->Font().SetHeight(-21);
-  header->Font().SetStyle({fsBold});
-  header->Font().SetColor(RGB(100, 100, 150));
-  header->SetParent(Parent);
-  return header;
-}
-
 }  // namespace
 
 TfrmMain::TfrmMain(TComponent* AOwner) : TForm(AOwner) {
@@ -188,7 +169,7 @@ void TfrmMain::BuildComponents() {
   tabCustomFraming = Sheets[TagCustomFraming];
   tabWidgets = Sheets[TagWidgets];
 
-  pnlHeader = MakeSheetHeader(this, tabWelcome, "pnlHeader", "Welcome to Vexa Components 6");
+  pnlHeader = MakeHeaderPanel(this, tabWelcome, "pnlHeader", "Welcome to Vexa Components 6");
   auto* welcomeImage = new TPanel(this);
   welcomeImage->SetName("pnlWelcomeImage");
   welcomeImage->SetCaption("");
@@ -197,7 +178,7 @@ void TfrmMain::BuildComponents() {
   welcomeImage->SetAlign(alClient);
   welcomeImage->SetParent(tabWelcome);
 
-  pnlWidgetsHeader = MakeSheetHeader(this, tabWidgets, "pnlWidgetsHeader", "Widgets");
+  pnlWidgetsHeader = MakeHeaderPanel(this, tabWidgets, "pnlWidgetsHeader", "Widgets");
   auto* label = new TLabel(this);
   label->SetName("lblWidgetFormToFront");
   label->SetCaption("Bring shaped form back to front");

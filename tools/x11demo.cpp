@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "host/gfx/imageio.h"
 #include "host/ui/backendselect.h"
 #include "host/ui/buttons.h"
 #include "host/ui/edits.h"
@@ -26,17 +25,9 @@
 #include "host/ui/stdctrls.h"
 #include "host/ui/themes.h"
 #include "host/ui/x11backend.h"
+#include "tools/pngout.h"
 
 namespace {
-
-bool WritePng(const TSurface& image, const std::string& path) {
-  if (image.IsEmpty()) return false;
-  const std::vector<uint8_t> bytes = EncodePng(image, false);
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return std::fclose(f) == 0 && ok;
-}
 
 void Pump() {
   TMsg msg;

@@ -874,6 +874,11 @@ protected:
   // The control's own painting into DC (the default asks the window
   // manager's default processing).
   virtual void PaintWindow(HDC DC);
+  // For controls that paint on their own canvas: WM_PAINT with
+  // csCustomPaint set while the default painting runs, and Paint called
+  // with Canvas bound to the paint DC (locked meanwhile).
+  void CustomPaintMessage(TMessage& Message);
+  static void PaintOnCanvas(TControlCanvas& Canvas, HDC DC, const std::function<void()>& Paint);
   // BeginPaint (unless Message.WParam holds a DC), own painting with the
   // opaque graphic children cut out, then the graphic children.
   void PaintHandler(TMessage& Message);

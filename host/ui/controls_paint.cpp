@@ -368,7 +368,7 @@ TCanvas* TCustomControl::Canvas() {
   return FCanvas.get();
 }
 
-void TCustomControl::WMPaint(TMessage& Message) {
+void TWinControl::CustomPaintMessage(TMessage& Message) {
   FControlState += csCustomPaint;
   try {
     TWinControl::WMPaint(Message);
@@ -379,16 +379,22 @@ void TCustomControl::WMPaint(TMessage& Message) {
   FControlState -= csCustomPaint;
 }
 
-void TCustomControl::PaintWindow(HDC DC) {
-  FCanvas->Lock();
+void TWinControl::PaintOnCanvas(TControlCanvas& Canvas, HDC DC, const std::function<void()>& Paint) {
+  Canvas.Lock();
   struct TRelease {
     TControlCanvas& C;
     ~TRelease() {
       C.SetHandle(nullptr);
       C.Unlock();
     }
-  } release{*FCanvas};
-  FCanvas->SetHandle(DC);
-  FCanvas->UpdateTextFlags();
+  } release{Canvas};
+  Canvas.SetHandle(DC);
+  Canvas.UpdateTextFlags();
   Paint();
+}
+
+void TCustomControl::WMPaint(TMessage& Message) { CustomPaintMessage(Message); }
+
+void TCustomControl::PaintWindow(HDC DC) {
+  PaintOnCanvas(*FCanvas, DC, [this] { Paint(); });
 }

@@ -420,28 +420,10 @@ void TCustomForm::Paint() {
 }
 
 void TCustomForm::PaintWindow(HDC DC) {
-  FCanvas->Lock();
-  struct TRelease {
-    TControlCanvas& C;
-    ~TRelease() {
-      C.SetHandle(nullptr);
-      C.Unlock();
-    }
-  } release{*FCanvas};
-  FCanvas->SetHandle(DC);
-  Paint();
+  PaintOnCanvas(*FCanvas, DC, [this] { Paint(); });
 }
 
-void TCustomForm::WMPaint(TMessage& Message) {
-  FControlState += csCustomPaint;
-  try {
-    TWinControl::WMPaint(Message);
-  } catch (...) {
-    FControlState -= csCustomPaint;
-    throw;
-  }
-  FControlState -= csCustomPaint;
-}
+void TCustomForm::WMPaint(TMessage& Message) { CustomPaintMessage(Message); }
 
 // [SECTION] TCustomForm: activation and focus
 

@@ -67,29 +67,10 @@ void TButtonControl::WMThemeChanged(TMessage& Message) {
   Invalidate();
 }
 
-void TButtonControl::WMPaint(TMessage& Message) {
-  FControlState += csCustomPaint;
-  try {
-    TWinControl::WMPaint(Message);
-  } catch (...) {
-    FControlState -= csCustomPaint;
-    throw;
-  }
-  FControlState -= csCustomPaint;
-}
+void TButtonControl::WMPaint(TMessage& Message) { CustomPaintMessage(Message); }
 
 void TButtonControl::PaintWindow(HDC DC) {
-  FCanvas->Lock();
-  struct TRelease {
-    TControlCanvas& C;
-    ~TRelease() {
-      C.SetHandle(nullptr);
-      C.Unlock();
-    }
-  } release{*FCanvas};
-  FCanvas->SetHandle(DC);
-  FCanvas->UpdateTextFlags();
-  Paint();
+  PaintOnCanvas(*FCanvas, DC, [this] { Paint(); });
 }
 
 // [SECTION] TButton
