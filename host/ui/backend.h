@@ -97,6 +97,12 @@ public:
   virtual void ActivateNativeWindow(TNativeWindow window) = 0;
   // Shape in window coordinates; null: rectangular.
   virtual void SetNativeWindowShape(TNativeWindow window, const TRegion* shape) = 0;
+  // The picture the window system shows for the window (title bar, task
+  // bar, window switcher): colour pixels 0x00RRGGBB with one alpha byte per
+  // pixel (0 transparent .. 255 opaque; an empty span: opaque). An empty
+  // image removes the icon. Backends without window icons ignore it.
+  virtual void SetNativeWindowIcon(TNativeWindow /*window*/, const TSurface& /*image*/,
+                                   std::span<const uint8_t> /*alpha*/) {}
   // Shows the damaged rectangles (window coordinates) of the back buffer,
   // which has the window's size.
   virtual void Present(TNativeWindow window, const TSurface& backBuffer,

@@ -18,6 +18,7 @@
 #include "host/ui/controls.h"
 
 class TCustomForm;
+class TIcon;        // host/ui/pictures.h
 class TMainMenu;    // host/ui/menus.h
 class THintWindow;  // host/ui/hints.h
 struct THintInfo;   // host/ui/hints.h
@@ -52,6 +53,12 @@ using THintWindowClass = std::function<THintWindow*(TComponent* AOwner)>;
 // layer; the default writes the message to stderr).
 using TShowExceptionHook = std::function<void(TObject* Sender, const Exception& E)>;
 extern TShowExceptionHook ShowExceptionHook;
+
+// Deletes an icon where TIcon is complete (host/ui/forms_icon.cpp), so that
+// this header need not include the picture classes.
+struct TIconFree {
+  void operator()(TIcon* Icon) const;
+};
 
 // [SECTION] TCustomForm
 
@@ -152,6 +159,15 @@ public:
 
   TCanvas* Canvas();
 
+  // ---- Icon (host/ui/forms_icon.cpp)
+  // What the window system shows for the form (title bar, task bar, window
+  // switcher), with its alpha; while it is empty the application's icon
+  // shows. Changing the icon in place (loading it, SetImage) reaches the
+  // window at once.
+  TIcon* Icon() const;
+  // Copies Value; null empties the icon.
+  void SetIcon(const TIcon* Value);
+
   // ---- Menu bar (host/ui/menus_form.cpp)
   TMainMenu* Menu() const { return FMenu; }
   void SetMenu(TMainMenu* Value);
@@ -170,6 +186,8 @@ public:
 
 protected:
   void CreateParams(TCreateParams& Params) override;
+  // Gives the new window the form's icon (host/ui/forms_icon.cpp).
+  void CreateWnd() override;
   void DestroyWnd() override;
   void PaintWindow(HDC DC) override;
   virtual void Paint();
@@ -221,6 +239,13 @@ protected:
   bool FModal = false;
   // The owner window a modal run gives the form.
   HWND FModalOwner = nullptr;
+
+private:
+  friend class TApplication;
+  // Hands the icon that shows (the form's, else the application's) to the
+  // window (host/ui/forms_icon.cpp).
+  void UpdateWindowIcon();
+  mutable std::unique_ptr<TIcon, TIconFree> FIcon;  // made on first use
 };
 
 // Lets the form's menu bar see a message before the form does (host/ui/
@@ -264,6 +289,11 @@ public:
   void Initialize();
   const std::string& Title() const { return FTitle; }
   void SetTitle(const std::string& Value) { FTitle = Value; }
+  // The program's icon (host/ui/forms_icon.cpp): every form whose own icon
+  // is empty shows it; changes reach those forms' windows at once.
+  TIcon* Icon() const;
+  // Copies Value; null empties the icon.
+  void SetIcon(const TIcon* Value);
   // The program's path (from /proc/self/exe).
   std::string ExeName() const;
   // The first form created with CreateForm; closing it ends Run.
@@ -385,6 +415,10 @@ private:
   int FHintHidePause = 2500;
   TColor FHintColor = clInfoBk;
   std::string FHint;
+
+  // The program's icon, made on first use (host/ui/forms_icon.cpp).
+  void IconChanged();
+  mutable std::unique_ptr<TIcon, TIconFree> FIcon;
 };
 
 // [SECTION] TScreen

@@ -248,6 +248,21 @@ int THeadlessBackend::PresentCount(HWND topLevel) const {
   return n ? n->Presents : 0;
 }
 
+TSurface THeadlessBackend::NativeIcon(HWND topLevel) const {
+  const TNative* n = FindHwnd(topLevel);
+  return n ? n->Icon : TSurface();
+}
+
+std::vector<uint8_t> THeadlessBackend::NativeIconAlpha(HWND topLevel) const {
+  const TNative* n = FindHwnd(topLevel);
+  return n ? n->IconAlpha : std::vector<uint8_t>();
+}
+
+int THeadlessBackend::NativeIconCount(HWND topLevel) const {
+  const TNative* n = FindHwnd(topLevel);
+  return n ? n->IconSets : 0;
+}
+
 // [SECTION] IBackend: windows
 
 TNativeWindow THeadlessBackend::CreateNativeWindow(const TNativeWindowParams& params) {
@@ -323,6 +338,15 @@ void THeadlessBackend::SetNativeWindowShape(TNativeWindow window, const TRegion*
   if (!n) return;
   n->HasShape = shape != nullptr;
   n->Shape = shape ? *shape : TRegion();
+}
+
+void THeadlessBackend::SetNativeWindowIcon(TNativeWindow window, const TSurface& image,
+                                           std::span<const uint8_t> alpha) {
+  TNative* n = Find(window);
+  if (!n) return;
+  n->Icon = image;
+  n->IconAlpha.assign(alpha.begin(), alpha.end());
+  ++n->IconSets;
 }
 
 void THeadlessBackend::Present(TNativeWindow window, const TSurface& backBuffer, std::span<const TRect> damaged) {

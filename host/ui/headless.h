@@ -87,6 +87,11 @@ public:
   // The shown native windows, top of the stack first.
   std::vector<TNativeWindow> Stacking() const;
   TNativeWindow ActiveNative() const { return FActive; }
+  // The icon last given to the window's native window (empty: none), its
+  // alpha bytes as given (empty: opaque), and how many times it was set.
+  TSurface NativeIcon(HWND topLevel) const;
+  std::vector<uint8_t> NativeIconAlpha(HWND topLevel) const;
+  int NativeIconCount(HWND topLevel) const;
   // Rectangles of the last Present call for the window, and how many calls so far.
   std::vector<TRect> LastPresented(HWND topLevel) const;
   int PresentCount(HWND topLevel) const;
@@ -107,6 +112,7 @@ public:
   void LowerNativeWindow(TNativeWindow window) override;
   void ActivateNativeWindow(TNativeWindow window) override;
   void SetNativeWindowShape(TNativeWindow window, const TRegion* shape) override;
+  void SetNativeWindowIcon(TNativeWindow window, const TSurface& image, std::span<const uint8_t> alpha) override;
   void Present(TNativeWindow window, const TSurface& backBuffer, std::span<const TRect> damaged) override;
   bool PollEvent(TInputEvent& event) override;
   void WaitForEvents(int timeoutMs) override;
@@ -133,6 +139,9 @@ private:
     TSurface Image;
     std::vector<TRect> LastDamage;
     int Presents = 0;
+    TSurface Icon;
+    std::vector<uint8_t> IconAlpha;
+    int IconSets = 0;
   };
   const TNative* Find(TNativeWindow window) const;
   TNative* Find(TNativeWindow window);

@@ -20,12 +20,14 @@
 #include <climits>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "host/core/messages.h"
 #include "host/gfx/colors.h"
 #include "host/gfx/region.h"
+#include "host/gfx/surface.h"
 #include "host/gfx/types.h"
 
 class TCanvas;
@@ -517,6 +519,16 @@ int GetWindowTextLength(HWND hwnd);
 int SetWindowRgn(HWND hwnd, const TRegion* region, bool redraw);
 // The kind of the window's region; ERROR_REGION when it has none.
 int GetWindowRgn(HWND hwnd, TRegion& region);
+
+// The window's icon, what the window system shows for a top-level window
+// (title bar, task bar, window switcher): colour pixels 0x00RRGGBB and one
+// alpha byte per pixel (0 transparent .. 255 opaque; empty: opaque). An
+// empty image removes the icon. The window keeps a copy and hands it to its
+// native window when that is created and whenever it changes; a child
+// window keeps it without showing it. False for a dead window or an alpha
+// of the wrong size. (This stands in for the host's WM_SETICON, which takes
+// icon handles this window layer does not have.)
+bool SetWindowIcon(HWND hwnd, const TSurface& image, std::span<const uint8_t> alpha = {});
 
 // [SECTION] Painting
 

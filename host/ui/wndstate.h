@@ -61,6 +61,9 @@ struct TWndRecord {
   bool HasBackBuffer = false;
   TSurface BackBuffer;
   std::vector<TRect> Damage;  // back-buffer rectangles not yet presented
+  // The window's icon (SetWindowIcon); IconAlpha empty: opaque.
+  TSurface Icon;
+  std::vector<uint8_t> IconAlpha;
 
   // ---- Scroll-bar numbers
   TScrollInfo Scroll[3];  // SB_HORZ, SB_VERT, SB_CTL

@@ -105,6 +105,8 @@ void FreeRecord(HWND hwnd) {
   hwnd->Target = nullptr;
   hwnd->Children.clear();
   hwnd->BackBuffer = TSurface();
+  hwnd->Icon = TSurface();
+  hwnd->IconAlpha.clear();
   hwnd->Update.Clear();
   hwnd->Damage.clear();
   s.Graveyard.push_back(hwnd);
@@ -267,6 +269,7 @@ void wm::SyncNative(HWND top) {
     params.AcceptFocus = !(top->ExStyle & WS_EX_NOACTIVATE);
     top->Native = Backend().CreateNativeWindow(params);
     if (top->HasShape) Backend().SetNativeWindowShape(top->Native, &top->Shape);
+    if (!top->Icon.IsEmpty()) Backend().SetNativeWindowIcon(top->Native, top->Icon, top->IconAlpha);
     if (top->Style & WS_MAXIMIZE) Backend().SetNativeWindowState(top->Native, TNativeWindowState::Maximized);
     if (top->Style & WS_MINIMIZE) Backend().SetNativeWindowState(top->Native, TNativeWindowState::Minimized);
   }
@@ -1010,4 +1013,21 @@ int GetWindowRgn(HWND hwnd, TRegion& region) {
   if (!wm::Live(hwnd) || !hwnd->HasShape) return ERROR_REGION;
   region = hwnd->Shape;
   return region.Kind();
+}
+
+bool SetWindowIcon(HWND hwnd, const TSurface& image, std::span<const uint8_t> alpha) {
+  if (!wm::Live(hwnd)) return false;
+  const size_t count = size_t(std::max(image.Width(), 0)) * size_t(std::max(image.Height(), 0));
+  if (!alpha.empty() && alpha.size() != count) return false;
+  const TSurface none;
+  const TSurface& icon = image.IsEmpty() ? none : image;
+  // The same picture again leaves the native window alone.
+  const TSurface& old = hwnd->Icon;
+  const bool samePixels = icon.Width() == old.Width() && icon.Height() == old.Height() &&
+                          (icon.IsEmpty() || std::equal(icon.Data(), icon.Data() + count, old.Data()));
+  if (samePixels && std::ranges::equal(alpha, hwnd->IconAlpha)) return true;
+  hwnd->Icon = icon;
+  hwnd->IconAlpha.assign(alpha.begin(), alpha.end());
+  if (hwnd->IsTopLevel() && hwnd->Native) Backend().SetNativeWindowIcon(hwnd->Native, hwnd->Icon, hwnd->IconAlpha);
+  return true;
 }

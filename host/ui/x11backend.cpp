@@ -800,19 +800,30 @@ void TX11Backend::SetNativeWindowTopMost(TNativeWindow window, bool topMost) {
 }
 
 void TX11Backend::SetNativeWindowIcon(TNativeWindow window, const TSurface& image) {
+  SetNativeWindowIcon(window, image, {});
+}
+
+void TX11Backend::SetNativeWindowIcon(TNativeWindow window, const TSurface& image, std::span<const uint8_t> alpha) {
   TImpl& I = *FImpl;
   x11::TWindow* w = I.Find(Window(window));
   if (!w) return;
   if (image.IsEmpty()) {
     XDeleteProperty(I.Dpy, w->Id, I.A.NetWmIcon);
   } else {
-    // Width, height, then ARGB pixels, each in a "long" as 32-bit properties go.
+    // Width, height, then ARGB pixels (alpha in the top byte, not
+    // premultiplied), each in a "long" as Xlib passes 32-bit properties.
+    const size_t count = size_t(image.Width()) * size_t(image.Height());
+    const bool hasAlpha = alpha.size() == count;
     std::vector<long> data;
-    data.reserve(2 + size_t(image.Width()) * size_t(image.Height()));
+    data.reserve(2 + count);
     data.push_back(image.Width());
     data.push_back(image.Height());
     for (int y = 0; y < image.Height(); ++y) {
-      for (int x = 0; x < image.Width(); ++x) data.push_back(long(0xFF000000UL | image.Row(y)[x]));
+      const uint32_t* row = image.Row(y);
+      for (int x = 0; x < image.Width(); ++x) {
+        const unsigned long a = hasAlpha ? alpha[size_t(y) * size_t(image.Width()) + size_t(x)] : 0xFFu;
+        data.push_back(long((a << 24) | (row[x] & 0x00FFFFFFu)));
+      }
     }
     XChangeProperty(I.Dpy, w->Id, I.A.NetWmIcon, XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(data.data()), int(data.size()));

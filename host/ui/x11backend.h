@@ -59,7 +59,7 @@ public:
   TSurface PresentedImage(HWND topLevel) const;
   // Keeps the window above the others or not (_NET_WM_STATE_ABOVE).
   void SetNativeWindowTopMost(TNativeWindow window, bool topMost);
-  // The window's icon (_NET_WM_ICON); an empty image removes it.
+  // The window's icon (_NET_WM_ICON), opaque; an empty image removes it.
   void SetNativeWindowIcon(TNativeWindow window, const TSurface& image);
   // The restored ("normal") bounds: where the window goes when it is neither
   // maximized nor minimized. Setting them while the window is normal moves it.
@@ -100,6 +100,8 @@ public:
   void LowerNativeWindow(TNativeWindow window) override;
   void ActivateNativeWindow(TNativeWindow window) override;
   void SetNativeWindowShape(TNativeWindow window, const TRegion* shape) override;
+  // _NET_WM_ICON: width, height, then the pixels as ARGB, row by row.
+  void SetNativeWindowIcon(TNativeWindow window, const TSurface& image, std::span<const uint8_t> alpha) override;
   void Present(TNativeWindow window, const TSurface& backBuffer, std::span<const TRect> damaged) override;
   bool PollEvent(TInputEvent& event) override;
   void WaitForEvents(int timeoutMs) override;
