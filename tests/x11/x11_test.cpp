@@ -25,6 +25,7 @@
 #include "host/ui/forms.h"
 #include "host/ui/headless.h"
 #include "host/ui/menus.h"
+#include "host/ui/pictures.h"
 #include "host/ui/stdctrls.h"
 #include "host/ui/wndstate.h"
 #include "host/ui/x11backend.h"
@@ -1130,5 +1131,55 @@ TEST_F(X11Test, PopupMenuClosesOnAnOutsideClickThatReachesTheWindowBelow) {
   EXPECT_FALSE(chosen);
   ASSERT_TRUE(PumpUntil([&] { return clicks == 1; })) << "the press outside the menu did not reach the button";
 }
+
+// A form's icon becomes _NET_WM_ICON with its alpha; the application's shows
+// while the form has none, and none at all removes the property.
+TEST_F(X11Test, FormIconBecomesNetWmIcon) {
+  struct TCleanup {
+    ~TCleanup() {
+      Application->ResetState();
+      Application->SetIcon(nullptr);
+    }
+  } cleanup;
+  TAlphaImage appImage(2, 2);
+  appImage.Color.Fill(0x0000FF);
+  std::fill(appImage.Alpha.begin(), appImage.Alpha.end(), uint8_t(255));
+  Application->Icon()->SetImage(appImage);
+  auto* form = new TForm(Application);
+  form->SetBounds(100, 100, 240, 120);
+  form->Show();
+  const Window w = NativeOf(form->Handle());
+  ASSERT_TRUE(PumpUntil([&] { return Viewable(w); }));
+  X().Sync();
+  std::vector<long> icon = LongsOf(w, "_NET_WM_ICON", XA_CARDINAL);
+  ASSERT_EQ(icon.size(), 2u + 4u) << "the application's icon on a form without one";
+  EXPECT_EQ(uint32_t(icon[5]), 0xFF0000FFu);
+
+  // The form's own 3 x 2 icon: a transparent, a half-covering and an opaque pixel.
+  TAlphaImage own(3, 2);
+  own.Color.Fill(0x204060);
+  std::fill(own.Alpha.begin(), own.Alpha.end(), uint8_t(255));
+  own.Color.SetPixel(1, 0, 0xC08040);
+  own.AlphaAt(1, 0) = 0x80;
+  own.AlphaAt(2, 1) = 0;
+  form->Icon()->SetImage(own);
+  X().Sync();
+  icon = LongsOf(w, "_NET_WM_ICON", XA_CARDINAL);
+  ASSERT_EQ(icon.size(), 2u + 6u);
+  EXPECT_EQ(icon[0], 3) << "width";
+  EXPECT_EQ(icon[1], 2) << "height";
+  EXPECT_EQ(uint32_t(icon[2]), 0xFF204060u) << "row by row from the top-left";
+  EXPECT_EQ(uint32_t(icon[3]), 0x80C08040u) << "alpha in the top byte, colour not premultiplied";
+  EXPECT_EQ(uint32_t(icon[7]) >> 24, 0u);
+
+  // Back to the application's, then none.
+  form->SetIcon(nullptr);
+  X().Sync();
+  EXPECT_EQ(LongsOf(w, "_NET_WM_ICON", XA_CARDINAL).size(), 2u + 4u);
+  Application->SetIcon(nullptr);
+  X().Sync();
+  EXPECT_TRUE(LongsOf(w, "_NET_WM_ICON", XA_CARDINAL).empty()) << "the property is removed";
+}
+
 
 }  // namespace
