@@ -176,6 +176,8 @@ TDemoForm BuildForm() {
   disabled->SetBounds(430, 176, 100, 28);
   disabled->SetParent(form);
   form->SetActiveControl(edit);
+  // The window's icon: the image list's folder.
+  icons->GetIcon(1, *form->Icon());
   return d;
 }
 
