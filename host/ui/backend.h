@@ -130,6 +130,13 @@ public:
   virtual void SetClipboardText(const std::string& text) = 0;
   virtual bool HasClipboardText() = 0;
 
+  // ---- Primary selection (UTF-8 text): the text the user last selected in
+  // an edit, which a middle click inserts. A display system that has one
+  // (X11's PRIMARY) shares it with other programs; by default it is a string
+  // kept in the process.
+  virtual void SetPrimarySelectionText(const std::string& text) { FPrimarySelection = text; }
+  virtual std::string PrimarySelectionText() { return FPrimarySelection; }
+
   // ---- Text input
   // Where typed text goes in a window (the caret's rectangle, window
   // coordinates), so an input method can place its windows there.
@@ -138,6 +145,9 @@ public:
   // ---- Display
   virtual std::vector<TDisplayMonitor> Monitors() = 0;
   virtual void Beep(unsigned type) = 0;
+
+private:
+  std::string FPrimarySelection;
 };
 
 // The backend in force (not owned). Without one the window manager creates a

@@ -659,6 +659,10 @@ std::vector<HMONITOR> EnumDisplayMonitors();
 std::string GetClipboardText();
 bool SetClipboardText(const std::string& text);
 bool IsClipboardTextAvailable();
+// The primary selection (UTF-8): what the user last selected, inserted by a
+// middle click.
+std::string GetPrimarySelectionText();
+bool SetPrimarySelectionText(const std::string& text);
 
 // [SECTION] Caret (one per program, owned by a window)
 

@@ -832,6 +832,13 @@ bool SetClipboardText(const std::string& text) {
 
 bool IsClipboardTextAvailable() { return Backend().HasClipboardText(); }
 
+std::string GetPrimarySelectionText() { return Backend().PrimarySelectionText(); }
+
+bool SetPrimarySelectionText(const std::string& text) {
+  Backend().SetPrimarySelectionText(text);
+  return true;
+}
+
 bool MessageBeep(UINT type) {
   Backend().Beep(type);
   return true;

@@ -17,6 +17,10 @@
 // MIT-SHM when the server offers it, else with XPutImage. Expose events are
 // answered from that copy without running any paint code.
 //
+// Selections. The clipboard (CLIPBOARD) and the primary selection (PRIMARY,
+// the text the user last selected) are served and read the same way
+// (host/ui/x11clipboard.cpp).
+//
 // Input. Pointer and key events become TInputEvents (key symbols mapped to
 // VK_* codes, text from the input method as UTF-8); focus changes become
 // activation; configure and state changes are reported. WaitForEvents polls
@@ -84,7 +88,8 @@ public:
   bool LockKeyState(int vk);
   // Waits until the server has handled every request (tests).
   void Sync();
-  // The longest wait for another program's answer when reading the clipboard (ms).
+  // The longest wait for another program's answer when reading the clipboard
+  // or the primary selection (ms).
   void SetClipboardTimeout(int ms);
   // Texts longer than this go out in pieces (INCR) when another program reads them.
   void SetIncrementalThreshold(size_t bytes);
@@ -114,6 +119,8 @@ public:
   std::string ClipboardText() override;
   void SetClipboardText(const std::string& text) override;
   bool HasClipboardText() override;
+  std::string PrimarySelectionText() override;
+  void SetPrimarySelectionText(const std::string& text) override;
   std::vector<TDisplayMonitor> Monitors() override;
   void Beep(unsigned type) override;
 

@@ -1,8 +1,10 @@
-// The clipboard: the CLIPBOARD selection with UTF-8 text. We serve requests
-// while we own it (TARGETS, UTF8_STRING, STRING, TEXT, TIMESTAMP; large texts
-// in pieces through INCR) and read other programs' text with a bounded wait,
-// accepting INCR transfers. Requests keep being served while we wait, so a
-// copy from one of our windows to another goes through the server too.
+// The selections: the clipboard (CLIPBOARD) and the user's last selected
+// text (PRIMARY, which a middle click inserts), both UTF-8 text. We serve
+// requests while we own one (TARGETS, UTF8_STRING, STRING, TEXT, TIMESTAMP;
+// large texts in pieces through INCR) and read other programs' text with a
+// bounded wait, accepting INCR transfers. Requests keep being served while we
+// wait, so a copy from one of our windows to another goes through the server
+// too. Both selections go through the same code; only the name differs.
 #include "host/ui/x11internal.h"
 
 #include <poll.h>
@@ -86,6 +88,20 @@ Bool ServePredicate(Display*, XEvent* e, XPointer arg) {
 
 // [SECTION] Serving
 
+x11::TSelection* TX11Backend::TImpl::SelectionNamed(Atom name) {
+  if (name == A.Clipboard) return &ClipboardSel;
+  if (name == XA_PRIMARY) return &PrimarySel;
+  return nullptr;
+}
+
+void TX11Backend::TImpl::SelectionCleared(const XSelectionClearEvent& c) {
+  if (c.window != ClipWindow) return;
+  if (x11::TSelection* sel = SelectionNamed(c.selection)) {
+    sel->Owned = false;
+    sel->Text.clear();
+  }
+}
+
 void TX11Backend::TImpl::ServeRequest(const XSelectionRequestEvent& r) {
   XEvent reply{};
   XSelectionEvent& s = reply.xselection;
@@ -98,8 +114,9 @@ void TX11Backend::TImpl::ServeRequest(const XSelectionRequestEvent& r) {
   s.property = None;
   // Very old clients name no property: the target's name stands in.
   const Atom property = r.property != None ? r.property : r.target;
-  const bool ours = r.selection == A.Clipboard && r.owner == ClipWindow && ClipOwned &&
-                    (r.time == CurrentTime || ClipTime == CurrentTime || r.time >= ClipTime);
+  const x11::TSelection* sel = SelectionNamed(r.selection);
+  const bool ours = sel && r.owner == ClipWindow && sel->Owned &&
+                    (r.time == CurrentTime || sel->Since == CurrentTime || r.time >= sel->Since);
   if (ours) {
     if (r.target == A.Targets) {
       const long targets[] = {long(A.Targets), long(A.Timestamp), long(A.Utf8String), long(XA_STRING), long(A.Text)};
@@ -107,13 +124,13 @@ void TX11Backend::TImpl::ServeRequest(const XSelectionRequestEvent& r) {
                       reinterpret_cast<const unsigned char*>(targets), 5);
       s.property = property;
     } else if (r.target == A.Timestamp) {
-      const long t = long(ClipTime);
+      const long t = long(sel->Since);
       XChangeProperty(Dpy, r.requestor, property, XA_INTEGER, 32, PropModeReplace,
                       reinterpret_cast<const unsigned char*>(&t), 1);
       s.property = property;
     } else if (r.target == A.Utf8String || r.target == A.Text || r.target == XA_STRING) {
       const bool latin1 = r.target == XA_STRING;
-      std::string data = latin1 ? Utf8ToLatin1(ClipText) : ClipText;
+      std::string data = latin1 ? Utf8ToLatin1(sel->Text) : sel->Text;
       const Atom type = latin1 ? XA_STRING : A.Utf8String;
       if (data.size() > IncrThreshold) {
         // Too big for one request: announce the size, then hand out a piece
@@ -200,10 +217,7 @@ bool TX11Backend::TImpl::WaitForEvent(const std::function<bool(const XEvent&)>& 
       if (e.type == SelectionRequest) {
         ServeRequest(e.xselectionrequest);
       } else if (e.type == SelectionClear) {
-        if (e.xselectionclear.window == ClipWindow && e.xselectionclear.selection == A.Clipboard) {
-          ClipOwned = false;
-          ClipText.clear();
-        }
+        SelectionCleared(e.xselectionclear);
       } else {
         ContinueOutgoing(e.xproperty);
       }
@@ -251,19 +265,18 @@ bool TX11Backend::TImpl::ReadProperty(Window w, Atom property, std::string& data
 }
 
 // 1: converted, 0: the owner refused, -1: no answer in time.
-int TX11Backend::TImpl::Convert(Atom target, std::string& data, Atom& type) {
+int TX11Backend::TImpl::Convert(Atom selection, Atom target, std::string& data, Atom& type) {
   data.clear();
   XDeleteProperty(Dpy, ClipWindow, A.ClipProperty);
   const unsigned long asked = NextRequest(Dpy);
-  XConvertSelection(Dpy, A.Clipboard, target, A.ClipProperty, ClipWindow, CurrentTime);
+  XConvertSelection(Dpy, selection, target, A.ClipProperty, ClipWindow, CurrentTime);
   XFlush(Dpy);
   XEvent e;
   const Window win = ClipWindow;
-  const Atom clipboard = A.Clipboard;
   if (!WaitForEvent(
           [&](const XEvent& ev) {
             return ev.type == SelectionNotify && ev.xselection.requestor == win &&
-                   ev.xselection.selection == clipboard && NotOlder(ev.xselection.serial, asked);
+                   ev.xselection.selection == selection && NotOlder(ev.xselection.serial, asked);
           },
           e, ClipTimeoutMs)) {
     return -1;
@@ -293,59 +306,71 @@ int TX11Backend::TImpl::Convert(Atom target, std::string& data, Atom& type) {
   }
 }
 
-// [SECTION] IBackend
+// [SECTION] Owning and reading text
 
-std::string TX11Backend::ClipboardText() {
-  TImpl& I = *FImpl;
-  if (XGetSelectionOwner(I.Dpy, I.A.Clipboard) == None) return {};
+std::string TX11Backend::TImpl::ReadSelectionText(Atom selection) {
+  if (XGetSelectionOwner(Dpy, selection) == None) return {};
   std::string data;
   Atom type = None;
-  const int utf8 = I.Convert(I.A.Utf8String, data, type);
+  const int utf8 = Convert(selection, A.Utf8String, data, type);
   if (utf8 == 1) return type == XA_STRING ? Latin1ToUtf8(data) : data;
   if (utf8 < 0) return {};
-  if (I.Convert(XA_STRING, data, type) == 1) return type == I.A.Utf8String ? data : Latin1ToUtf8(data);
+  if (Convert(selection, XA_STRING, data, type) == 1) return type == A.Utf8String ? data : Latin1ToUtf8(data);
   return {};
 }
 
-void TX11Backend::SetClipboardText(const std::string& text) {
-  TImpl& I = *FImpl;
-  I.ClipText = text;
+void TX11Backend::TImpl::OwnSelection(Atom selection, const std::string& text) {
+  x11::TSelection* sel = SelectionNamed(selection);
+  if (!sel) return;
+  sel->Text = text;
   // The time of the input that asked for it, else a fresh server time.
-  Time t = I.LastTime;
+  Time t = LastTime;
   if (t == CurrentTime) {
-    XChangeProperty(I.Dpy, I.ClipWindow, I.A.TimeProperty, XA_STRING, 8, PropModeAppend, nullptr, 0);
-    XFlush(I.Dpy);
+    XChangeProperty(Dpy, ClipWindow, A.TimeProperty, XA_STRING, 8, PropModeAppend, nullptr, 0);
+    XFlush(Dpy);
     XEvent e;
-    const Window win = I.ClipWindow;
-    const Atom atom = I.A.TimeProperty;
-    if (I.WaitForEvent(
+    const Window win = ClipWindow;
+    const Atom atom = A.TimeProperty;
+    if (WaitForEvent(
             [&](const XEvent& ev) {
               return ev.type == PropertyNotify && ev.xproperty.window == win && ev.xproperty.atom == atom;
             },
-            e, I.ClipTimeoutMs))
+            e, ClipTimeoutMs))
       t = e.xproperty.time;
   }
-  XSetSelectionOwner(I.Dpy, I.A.Clipboard, I.ClipWindow, t);
-  if (XGetSelectionOwner(I.Dpy, I.A.Clipboard) != I.ClipWindow && t != CurrentTime) {
+  XSetSelectionOwner(Dpy, selection, ClipWindow, t);
+  if (XGetSelectionOwner(Dpy, selection) != ClipWindow && t != CurrentTime) {
     t = CurrentTime;
-    XSetSelectionOwner(I.Dpy, I.A.Clipboard, I.ClipWindow, t);
+    XSetSelectionOwner(Dpy, selection, ClipWindow, t);
   }
-  I.ClipOwned = XGetSelectionOwner(I.Dpy, I.A.Clipboard) == I.ClipWindow;
-  I.ClipTime = t;
+  sel->Owned = XGetSelectionOwner(Dpy, selection) == ClipWindow;
+  sel->Since = t;
 }
 
-bool TX11Backend::HasClipboardText() {
-  TImpl& I = *FImpl;
-  if (I.ClipOwned) return true;
-  if (XGetSelectionOwner(I.Dpy, I.A.Clipboard) == None) return false;
+bool TX11Backend::TImpl::SelectionHasText(Atom selection) {
+  const x11::TSelection* sel = SelectionNamed(selection);
+  if (sel && sel->Owned) return true;
+  if (XGetSelectionOwner(Dpy, selection) == None) return false;
   std::string data;
   Atom type = None;
-  if (I.Convert(I.A.Targets, data, type) != 1 || type != XA_ATOM) return false;
+  if (Convert(selection, A.Targets, data, type) != 1 || type != XA_ATOM) return false;
   std::vector<long> atoms(data.size() / sizeof(long));
   std::memcpy(atoms.data(), data.data(), atoms.size() * sizeof(long));
   for (long v : atoms) {
     const Atom a = Atom(v);
-    if (a == I.A.Utf8String || a == XA_STRING || a == I.A.Text) return true;
+    if (a == A.Utf8String || a == XA_STRING || a == A.Text) return true;
   }
   return false;
 }
+
+// [SECTION] IBackend
+
+std::string TX11Backend::ClipboardText() { return FImpl->ReadSelectionText(FImpl->A.Clipboard); }
+
+void TX11Backend::SetClipboardText(const std::string& text) { FImpl->OwnSelection(FImpl->A.Clipboard, text); }
+
+bool TX11Backend::HasClipboardText() { return FImpl->SelectionHasText(FImpl->A.Clipboard); }
+
+std::string TX11Backend::PrimarySelectionText() { return FImpl->ReadSelectionText(XA_PRIMARY); }
+
+void TX11Backend::SetPrimarySelectionText(const std::string& text) { FImpl->OwnSelection(XA_PRIMARY, text); }

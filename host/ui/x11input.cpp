@@ -165,10 +165,7 @@ void TX11Backend::TImpl::Handle(XEvent& e) {
       ServeRequest(e.xselectionrequest);
       return;
     case SelectionClear:
-      if (e.xselectionclear.window == ClipWindow && e.xselectionclear.selection == A.Clipboard) {
-        ClipOwned = false;
-        ClipText.clear();
-      }
+      SelectionCleared(e.xselectionclear);
       return;
     case MappingNotify:
       if (e.xmapping.request == MappingKeyboard || e.xmapping.request == MappingModifier) {

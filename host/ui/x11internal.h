@@ -79,6 +79,14 @@ struct TWindow {
   bool ShmBusy = false;  // the server may still be reading from it
 };
 
+// A selection we can own (CLIPBOARD, PRIMARY): the text we hand out while
+// we own it and the server time our ownership began.
+struct TSelection {
+  std::string Text;
+  bool Owned = false;
+  Time Since = CurrentTime;
+};
+
 // A text going out to another program in pieces (INCR).
 struct TOutgoing {
   Window Requestor = 0;
@@ -136,13 +144,13 @@ struct TX11Backend::TImpl {
   std::map<intptr_t, Cursor> Cursors;
   intptr_t NextCustomCursor = 0x10000;
 
-  // Clipboard.
+  // Selections: the clipboard (CLIPBOARD) and the user's last selected text
+  // (PRIMARY) share the serving, reading and INCR code.
   Window ClipWindow = 0;        // hidden: selections, property transfers, group leader
-  std::string ClipText;
-  bool ClipOwned = false;
-  Time ClipTime = CurrentTime;
+  x11::TSelection ClipboardSel;
+  x11::TSelection PrimarySel;
   std::vector<x11::TOutgoing> Outgoing;
-  int ClipTimeoutMs = 1000;
+  int ClipTimeoutMs = 1000;     // the longest wait for another owner, either selection
   unsigned long DeleteSerial = 0;  // our last deletion of a property we read
   size_t IncrThreshold = 256 * 1024;
 
@@ -189,14 +197,26 @@ struct TX11Backend::TImpl {
   static void ImInstantiated(Display* dpy, XPointer clientData, XPointer callData);
 
   // x11clipboard.cpp
+  // The selection of that name we keep, null for others.
+  x11::TSelection* SelectionNamed(Atom name);
   void ServeRequest(const XSelectionRequestEvent& r);
+  // Another program took a selection from us: forget its text.
+  void SelectionCleared(const XSelectionClearEvent& c);
   void ContinueOutgoing(const XPropertyEvent& p);
   bool IsOutgoingProgress(const XEvent& e) const;
   void DropStaleOutgoing();
   // Waits (bounded) for an event that `match` accepts, serving clipboard
   // requests meanwhile; other events stay queued.
   bool WaitForEvent(const std::function<bool(const XEvent&)>& match, XEvent& out, int timeoutMs);
+  // Asks the selection's owner for its value as `target`.
   // 1: converted, 0: refused, -1: no answer in time.
-  int Convert(Atom target, std::string& data, Atom& type);
+  int Convert(Atom selection, Atom target, std::string& data, Atom& type);
   bool ReadProperty(Window w, Atom property, std::string& data, Atom& type, int& format);
+  // The selection's text as UTF-8 (UTF8_STRING, else STRING); empty when
+  // nobody owns it, the owner refuses or does not answer in time.
+  std::string ReadSelectionText(Atom selection);
+  // Whether the selection's owner offers text (from its TARGETS).
+  bool SelectionHasText(Atom selection);
+  // Takes ownership of the selection (CLIPBOARD or PRIMARY) with this text.
+  void OwnSelection(Atom selection, const std::string& text);
 };

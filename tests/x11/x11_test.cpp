@@ -10,9 +10,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <string>
@@ -1132,6 +1134,150 @@ TEST_F(X11Test, PopupMenuClosesOnAnOutsideClickThatReachesTheWindowBelow) {
   ASSERT_TRUE(PumpUntil([&] { return clicks == 1; })) << "the press outside the menu did not reach the button";
 }
 
+// [SECTION] Primary selection
+
+// The primary selection goes between programs like the clipboard but on its
+// own: one backend's selected text read by another (large texts through
+// INCR), the probe reading it as UTF8_STRING, STRING and TARGETS, ownership
+// lost to another owner, and a silent owner given up on.
+TEST_F(X11Test, PrimarySelectionBetweenTwoConnections) {
+  std::unique_ptr<TX11Backend> other = TX11Backend::Open();
+  ASSERT_TRUE(other);
+  // Serves one backend's requests on a thread while the test thread reads through another connection.
+  struct TServing {
+    TServing(TX11Backend& b) : Thread([&b, this] {
+        while (!Stop) {
+          b.WaitForEvents(10);
+          TInputEvent e;
+          while (b.PollEvent(e)) {
+          }
+        }
+      }) {}
+    ~TServing() {
+      Stop = true;
+      Thread.join();
+    }
+    std::atomic<bool> Stop{false};
+    std::thread Thread;
+  };
+  const Window probeWin = XCreateSimpleWindow(Probe, Root, 0, 0, 1, 1, 0, 0, 0);
+  const Atom probeProp = AtomNamed("VX_PROBE_PRIMARY");
+  // The probe's SelectionNotify for a request of its own (false: none in time).
+  auto probeAnswer = [&](XSelectionEvent& answer) {
+    const uint64_t end = NowMs() + 3000;
+    XEvent e;
+    while (NowMs() < end) {
+      if (XCheckTypedWindowEvent(Probe, probeWin, SelectionNotify, &e)) {
+        answer = e.xselection;
+        return true;
+      }
+      pollfd p{ConnectionNumber(Probe), POLLIN, 0};
+      poll(&p, 1, 20);
+    }
+    return false;
+  };
+  // The probe reads PRIMARY as `target`: the property's type and bytes.
+  auto probeConvert = [&](Atom target, Atom& type, std::string& data) {
+    XDeleteProperty(Probe, probeWin, probeProp);
+    XConvertSelection(Probe, XA_PRIMARY, target, probeProp, probeWin, CurrentTime);
+    XFlush(Probe);
+    XSelectionEvent answer{};
+    if (!probeAnswer(answer) || answer.property == None) return false;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* bytes = nullptr;
+    XGetWindowProperty(Probe, probeWin, probeProp, 0, 1 << 20, True, AnyPropertyType, &type, &format, &n, &after,
+                       &bytes);
+    data.assign(reinterpret_cast<const char*>(bytes), bytes ? n * (format == 32 ? sizeof(long) : size_t(format / 8)) : 0);
+    if (bytes) XFree(bytes);
+    return true;
+  };
+
+  if (gOwnServer) {
+    EXPECT_EQ(X().PrimarySelectionText(), "") << "nobody owns it on a fresh server";
+  }
+  X().SetClipboardText("on the clipboard");
+
+  // Theirs to ours.
+  other->SetPrimarySelectionText("from the other \xE2\x9C\x93");
+  EXPECT_NE(XGetSelectionOwner(Probe, XA_PRIMARY), XGetSelectionOwner(Probe, AtomNamed("CLIPBOARD")));
+  other->SetIncrementalThreshold(1000);  // small pieces for the long text
+  std::string medium;
+  for (int i = 0; medium.size() < 20000; ++i) medium += "row " + std::to_string(i) + " \xC3\xA4\n";
+  {
+    TServing serving(*other);
+    EXPECT_EQ(X().PrimarySelectionText(), "from the other \xE2\x9C\x93");
+    EXPECT_EQ(GetPrimarySelectionText(), "from the other \xE2\x9C\x93");
+  }
+  other->SetPrimarySelectionText(medium);
+  {
+    TServing serving(*other);
+    const std::string back = X().PrimarySelectionText();
+    EXPECT_EQ(back.size(), medium.size());
+    EXPECT_TRUE(back == medium);
+    EXPECT_EQ(X().ClipboardText(), "on the clipboard") << "the clipboard is a selection of its own";
+  }
+
+  // Ours to theirs, and to the probe as each target.
+  SetPrimarySelectionText("caf\xC3\xA9 \xE2\x82\xAC");
+  const Window ours = XGetSelectionOwner(Probe, XA_PRIMARY);
+  ASSERT_NE(ours, Window(None));
+  {
+    TServing serving(X());
+    EXPECT_EQ(other->PrimarySelectionText(), "caf\xC3\xA9 \xE2\x82\xAC");
+    Atom type = None;
+    std::string data;
+    ASSERT_TRUE(probeConvert(AtomNamed("UTF8_STRING"), type, data));
+    EXPECT_EQ(type, AtomNamed("UTF8_STRING"));
+    EXPECT_EQ(data, "caf\xC3\xA9 \xE2\x82\xAC");
+    ASSERT_TRUE(probeConvert(XA_STRING, type, data));
+    EXPECT_EQ(type, XA_STRING);
+    EXPECT_EQ(data, "caf\xE9 ?") << "Latin-1, the euro sign has none";
+    ASSERT_TRUE(probeConvert(AtomNamed("TARGETS"), type, data));
+    EXPECT_EQ(type, XA_ATOM);
+    std::vector<long> targets(data.size() / sizeof(long));
+    std::memcpy(targets.data(), data.data(), targets.size() * sizeof(long));
+    for (const char* name : {"UTF8_STRING", "STRING", "TARGETS"}) {
+      EXPECT_NE(std::find(targets.begin(), targets.end(), long(AtomNamed(name))), targets.end()) << name;
+    }
+  }
+  EXPECT_EQ(X().ClipboardText(), "on the clipboard");
+
+  // Another owner takes it: we forget ours and refuse a request still
+  // addressed to our old window.
+  other->SetPrimarySelectionText("taken");
+  {
+    TServing serving(*other);
+    EXPECT_TRUE(PumpUntil([&] { return GetPrimarySelectionText() == "taken"; }));
+  }
+  {
+    TServing serving(X());
+    XEvent req{};
+    req.xselectionrequest.type = SelectionRequest;
+    req.xselectionrequest.owner = ours;
+    req.xselectionrequest.requestor = probeWin;
+    req.xselectionrequest.selection = XA_PRIMARY;
+    req.xselectionrequest.target = AtomNamed("UTF8_STRING");
+    req.xselectionrequest.property = probeProp;
+    req.xselectionrequest.time = CurrentTime;
+    XSendEvent(Probe, ours, False, NoEventMask, &req);
+    XFlush(Probe);
+    XSelectionEvent answer{};
+    ASSERT_TRUE(probeAnswer(answer));
+    EXPECT_EQ(answer.property, Atom(None)) << "no longer ours to give";
+  }
+
+  // A silent owner is given up on after the time-out.
+  XSetSelectionOwner(Probe, XA_PRIMARY, probeWin, CurrentTime);
+  XSync(Probe, False);
+  X().SetClipboardTimeout(100);
+  const uint64_t start = NowMs();
+  EXPECT_EQ(X().PrimarySelectionText(), "");
+  EXPECT_LT(NowMs() - start, 2000u);
+  XDestroyWindow(Probe, probeWin);
+  XSync(Probe, False);
+}
+
 // A form's icon becomes _NET_WM_ICON with its alpha; the application's shows
 // while the form has none, and none at all removes the property.
 TEST_F(X11Test, FormIconBecomesNetWmIcon) {
@@ -1180,6 +1326,5 @@ TEST_F(X11Test, FormIconBecomesNetWmIcon) {
   X().Sync();
   EXPECT_TRUE(LongsOf(w, "_NET_WM_ICON", XA_CARDINAL).empty()) << "the property is removed";
 }
-
 
 }  // namespace
