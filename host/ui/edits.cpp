@@ -503,8 +503,15 @@ bool TCustomEdit::EditWindowProc(TMessage& Message) {
     case WM_LBUTTONDBLCLK: EditMouseDown(Message, true); return true;
     case WM_MOUSEMOVE: EditMouseMove(Message); return true;
     case WM_LBUTTONUP: EditMouseUp(Message); return true;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK: EditMiddleClick(Message); return true;
+    case WM_MBUTTONUP: return true;
     case WM_CAPTURECHANGED:
-      FMouseSelecting = false;
+      // A selection cut short by losing the mouse is still the user's.
+      if (FMouseSelecting) {
+        FMouseSelecting = false;
+        PublishSelection();
+      }
       return false;
     case WM_SETFOCUS: {
       if (!FHandle) return false;

@@ -251,6 +251,12 @@ protected:
   void EditMouseDown(TMessage& Message, bool Double);
   void EditMouseMove(TMessage& Message);
   void EditMouseUp(TMessage& Message);
+  // A middle click: the caret goes to the point and the primary selection's
+  // text is inserted there (one undo step); a read-only edit beeps.
+  void EditMiddleClick(TMessage& Message);
+  // The selection the user just made becomes the primary selection (not in
+  // a password edit; an empty selection leaves it alone).
+  void PublishSelection();
   void EditPaint(TMessage& Message);
   void EditScroll(int Bar, int Code);
   bool EditMessage(TMessage& Message);

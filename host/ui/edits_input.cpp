@@ -1,5 +1,6 @@
 // The edit window's keyboard and mouse: caret moves, selection, typing,
-// deleting, the clipboard keys, word and line selection by clicks.
+// deleting, the clipboard keys, word and line selection by clicks, and the
+// primary selection (what the user selects; a middle click inserts it).
 #include <algorithm>
 #include <cstdlib>
 
@@ -158,6 +159,7 @@ void TCustomEdit::EditKeyDown(TMessage& Message) {
   const int vk = int(Message.WParam);
   const bool shift = IsKeyDown(VK_SHIFT), ctrl = IsKeyDown(VK_CONTROL);
   const bool sel = e.Anchor != e.Caret;
+  const int anchorBefore = e.Anchor, caretBefore = e.Caret;
   switch (vk) {
     case VK_LEFT:
     case VK_UP:
@@ -223,6 +225,8 @@ void TCustomEdit::EditKeyDown(TMessage& Message) {
       break;
     default: break;
   }
+  // Shift with a move selects: what it selected is the user's selection.
+  if (shift && (e.Anchor != anchorBefore || e.Caret != caretBefore)) PublishSelection();
 }
 
 // [SECTION] Characters
@@ -231,7 +235,10 @@ void TCustomEdit::EditChar(TMessage& Message) {
   vxedit::TEditEngine& e = *FEngine;
   const char32_t c = char32_t(Message.WParam);
   switch (c) {
-    case 0x01: SelectAll(); return;             // Ctrl+A
+    case 0x01:  // Ctrl+A
+      SelectAll();
+      PublishSelection();
+      return;
     case 0x03: Perform(WM_COPY, 0, 0); return;  // Ctrl+C
     case 0x16: Perform(WM_PASTE, 0, 0); return;  // Ctrl+V
     case 0x18: Perform(WM_CUT, 0, 0); return;    // Ctrl+X
@@ -362,4 +369,31 @@ void TCustomEdit::EditMouseUp(TMessage&) {
   if (!FMouseSelecting) return;
   FMouseSelecting = false;
   if (FHandle && GetCapture() == FHandle) ReleaseCapture();
+  // Published once the button is up rather than at every move of a drag.
+  PublishSelection();
+}
+
+// [SECTION] Primary selection
+
+void TCustomEdit::PublishSelection() {
+  if (FPasswordChar && !FMultiLine) return;
+  if (FEngine->Anchor == FEngine->Caret) return;
+  SetPrimarySelectionText(GetSelText());
+}
+
+void TCustomEdit::EditMiddleClick(TMessage& Message) {
+  if (!FHandle) return;
+  if (GetFocus() != FHandle) ::SetFocus(FHandle);
+  if (GetFocus() != FHandle) return;
+  if (!EditCanModify()) {
+    MessageBeep(MB_OK);
+    return;
+  }
+  // The text is read before anything changes: our own selection may be
+  // what it is.
+  const std::string text = GetPrimarySelectionText();
+  const int pos = CharAtPixel(PointFromLParam(Message.LParam));
+  MoveCaret(pos, false);
+  // One undo step of its own; UserReplace keeps what MaxLength leaves room for.
+  if (!text.empty()) UserReplace(pos, pos, text, 0);
 }
