@@ -717,7 +717,11 @@ void TCustomEdit::DoPaste() {
   if (!IsClipboardTextAvailable()) return;
   const std::string text = GetClipboardText();
   if (text.empty()) return;
-  UserReplace(FEngine->SelStart(), FEngine->SelEnd(), text, 0);
+  InsertPastedText(text);
+}
+
+void TCustomEdit::InsertPastedText(const std::string& Value) {
+  UserReplace(FEngine->SelStart(), FEngine->SelEnd(), Value, 0);
 }
 
 void TCustomEdit::DoClearSel() {

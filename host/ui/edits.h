@@ -188,6 +188,11 @@ protected:
   virtual void DoSetTextHint(const std::string& Value);
   // Sends EN_CHANGE the way the edit window does after a change.
   void NotifyChange();
+  // Puts pasted text (the clipboard's on WM_PASTE, the primary selection's
+  // on a middle click) in place of the selection as one undo step, within
+  // MaxLength. A descendant whose text follows rules of its own (a mask)
+  // overrides it.
+  virtual void InsertPastedText(const std::string& Value);
 
   // ---- Window
   void CreateParams(TCreateParams& Params) override;

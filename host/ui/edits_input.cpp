@@ -389,11 +389,8 @@ void TCustomEdit::EditMiddleClick(TMessage& Message) {
     MessageBeep(MB_OK);
     return;
   }
-  // The text is read before anything changes: our own selection may be
-  // what it is.
   const std::string text = GetPrimarySelectionText();
   const int pos = CharAtPixel(PointFromLParam(Message.LParam));
   MoveCaret(pos, false);
-  // One undo step of its own; UserReplace keeps what MaxLength leaves room for.
-  if (!text.empty()) UserReplace(pos, pos, text, 0);
+  if (!text.empty()) InsertPastedText(text);
 }
