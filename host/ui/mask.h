@@ -284,6 +284,7 @@ protected:
   void WMLButtonUp(TMessage& Message) override;
   void WMCut(TMessage& Message) override;
   void WMPaste(TMessage& Message) override;
+  void InsertPastedText(const std::string& Value) override;
   void WMClear(TMessage& Message) override;
   void CMEnter(TMessage& Message) override;
   void CMExit(TMessage& Message) override;

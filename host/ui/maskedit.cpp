@@ -421,7 +421,17 @@ void TCustomMaskEdit::WMPaste(TMessage& Message) {
     return;
   }
   if (!EditCanModify()) return;
-  std::u32string value = ToChars(GetClipboardText());
+  InsertPastedText(GetClipboardText());
+}
+
+// Pasted text (the clipboard's, or the primary selection's on a middle
+// click) goes through the mask.
+void TCustomMaskEdit::InsertPastedText(const std::string& Value) {
+  if (!IsMasked()) {
+    TCustomEdit::InsertPastedText(Value);
+    return;
+  }
+  std::u32string value = ToChars(Value);
   const size_t eol = value.find_first_of(U"\r\n");
   if (eol != std::u32string::npos) value.resize(eol);
   int start = 0, end = 0;

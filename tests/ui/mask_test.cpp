@@ -456,6 +456,16 @@ TEST_F(MaskEditTest, CtrlVPastesAndCtrlXCutsThroughTheMask) {
   EXPECT_EQ(Edit->EditText(), "12_-996");
 }
 
+// A middle click inserts the primary selection through the mask, as a paste.
+TEST_F(MaskEditTest, MiddleClickInsertsThePrimarySelectionThroughTheMask) {
+  Start("000-000;1;_");
+  SetPrimarySelectionText("12a34");
+  const int beeps = Beeps();
+  Kit.Click(Edit, {3, 10}, TTestButton::Middle);
+  EXPECT_EQ(Edit->EditText(), "123-4__");
+  EXPECT_EQ(Beeps() - beeps, 1) << "the letter fits no position";
+}
+
 TEST_F(MaskEditTest, EscapeRestoresTheTextFromBeforeEditing) {
   Start("!\\(999\\)000-0000;1;_");
   Edit->SetText("(408)555-1212");
