@@ -67,6 +67,23 @@ private:
   TMsgDlgType FType;
 };
 
+// The dialog's form: the close box (and Alt+F4) give the cancel button's
+// result; without a cancel-like button the dialog has no close box and
+// closing it that way does nothing, so the result is always a button's.
+class TMessageForm : public TForm {
+public:
+  explicit TMessageForm(TComponent* AOwner) : TForm(AOwner) {}
+  std::string ClassName() const override { return "TMessageForm"; }
+  TModalResult CloseResult = mrNone;
+
+protected:
+  void WMClose(TMessage& Message) override {
+    if (CloseResult == mrNone) return;
+    if (Modal()) SetModalResult(CloseResult);
+    else TForm::WMClose(Message);
+  }
+};
+
 const char* const ButtonNames[] = {"Yes", "No", "OK", "Cancel", "Abort", "Retry", "Ignore",
                                    "All", "NoToAll", "YesToAll", "Help", "Close"};
 
@@ -132,10 +149,15 @@ TForm* CreateMessageDialog(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgB
   return CreateMessageDialog(Msg, DlgType, Buttons, def);
 }
 
-TForm* CreateMessageDialog(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
-                           TMsgDlgBtn DefaultButton) {
-  if (Buttons.Empty()) Buttons = {mbOK};
-  auto* form = new TForm(Application);
+namespace {
+
+// Builds the dialog with the buttons in Order (left to right).
+TForm* BuildMessageDialog(const std::string& Msg, TMsgDlgType DlgType, std::vector<TMsgDlgBtn> kinds,
+                          TMsgDlgBtn DefaultButton) {
+  if (kinds.empty()) kinds = {mbOK};
+  TMsgDlgButtons Buttons;
+  for (TMsgDlgBtn k : kinds) Buttons.Include(k);
+  auto* form = new TMessageForm(Application);
   try {
     form->SetBorderStyle(bsDialog);
     form->SetCaption(MsgDlgCaption(DlgType));
@@ -164,14 +186,12 @@ TForm* CreateMessageDialog(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgB
     label->SetWordWrap(true);
     label->SetAutoSize(false);
     label->SetCaption(Msg);
-    const int textHeight = std::max(textRect.Height(), hasIcon ? 0 : 0);
+    // A message taller than the screen is cut, so the buttons stay on it.
+    const int textHeight = std::min(textRect.Height(), std::max(3 * IconSize, Screen->WorkAreaHeight() - 160));
     const int textTop = Margin + (hasIcon && textHeight < IconSize ? (IconSize - textHeight) / 2 : 0);
     label->SetBounds(left, textTop, textRect.Width() + 1, textHeight);
     label->SetParent(form);
 
-    std::vector<TMsgDlgBtn> kinds;
-    for (int b = mbYes; b <= mbClose; ++b)
-      if (Buttons.Contains(TMsgDlgBtn(b))) kinds.push_back(TMsgDlgBtn(b));
     if (!Buttons.Contains(DefaultButton)) DefaultButton = kinds.front();
     TMsgDlgBtn cancel = kinds.front();
     bool haveCancel = false;
@@ -208,11 +228,26 @@ TForm* CreateMessageDialog(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgB
       x += ButtonWidth + ButtonSpacing;
     }
     if (defaultButton) form->SetActiveControl(defaultButton);
+    if (haveCancel) {
+      form->CloseResult = MsgDlgButtonResult(cancel);
+    } else {
+      form->SetBorderIcons({});
+    }
   } catch (...) {
     delete form;
     throw;
   }
   return form;
+}
+
+}  // namespace
+
+TForm* CreateMessageDialog(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
+                           TMsgDlgBtn DefaultButton) {
+  std::vector<TMsgDlgBtn> kinds;
+  for (int b = mbYes; b <= mbClose; ++b)
+    if (Buttons.Contains(TMsgDlgBtn(b))) kinds.push_back(TMsgDlgBtn(b));
+  return BuildMessageDialog(Msg, DlgType, kinds, DefaultButton);
 }
 
 TModalResult MessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx) {
@@ -244,8 +279,6 @@ int MessageBox(HWND, const std::string& Text, const std::string& Caption, UINT F
     case MB_RETRYCANCEL: kinds = {mbRetry, mbCancel}; break;
     default: kinds = {mbOK}; break;
   }
-  TMsgDlgButtons buttons;
-  for (TMsgDlgBtn k : kinds) buttons.Include(k);
   TMsgDlgType type = mtCustom;
   switch (Flags & MB_ICONMASK) {
     case MB_ICONHAND: type = mtError; break;
@@ -255,7 +288,7 @@ int MessageBox(HWND, const std::string& Text, const std::string& Caption, UINT F
     default: break;
   }
   const size_t defIndex = std::min(kinds.size() - 1, size_t((Flags & MB_DEFMASK) >> 8));
-  std::unique_ptr<TForm> form(CreateMessageDialog(Text, type, buttons, kinds[defIndex]));
+  std::unique_ptr<TForm> form(BuildMessageDialog(Text, type, kinds, kinds[defIndex]));
   form->SetCaption(Caption.empty() ? MsgDlgCaption(mtError) : Caption);
   return form->ShowModal();
 }

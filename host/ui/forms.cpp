@@ -40,6 +40,7 @@ TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner) {
 }
 
 TCustomForm::~TCustomForm() {
+  if (FModalAlive) *FModalAlive = false;
   Destroying();
   if (FCreated && OnDestroy) {
     try {
@@ -63,7 +64,13 @@ TCustomForm::~TCustomForm() {
 void TCustomForm::AfterConstruction() {
   if (FCreated) return;
   FCreated = true;
-  if (OnCreate) OnCreate(this);
+  // A failing OnCreate is reported; the form exists all the same.
+  try {
+    if (OnCreate) OnCreate(this);
+  } catch (...) {
+    if (Application) Application->HandleException(this);
+    else throw;
+  }
 }
 
 void TCustomForm::SetParent(TWinControl* AParent) {
@@ -196,10 +203,14 @@ TModalResult TCustomForm::ShowModal() {
     ReleaseCapture();
   }
   // The form stays above the window that was active; every other form of
-  // the program stops taking input until the modal run ends.
-  HWND activeWindow = GetActiveWindow();
-  if (activeWindow != FHandle) FModalOwner = activeWindow;
-  if (HandleAllocated() && FPopupMode == pmNone && FModalOwner && !FParentWindow) RecreateWnd();
+  // the program stops taking input until the modal run ends. The window is
+  // made anew only when its owner has to change.
+  const HWND activeWindow = GetActiveWindow();
+  FModalOwner = activeWindow != FHandle ? activeWindow : nullptr;
+  if (HandleAllocated() && FPopupMode == pmNone && !FParentWindow && FModalOwner &&
+      GetWindow(FHandle, GW_OWNER) != FModalOwner) {
+    RecreateWnd();
+  }
   std::vector<HWND> disabled;
   if (Screen) {
     for (int i = 0; i < Screen->FormCount(); ++i) {
@@ -212,29 +223,49 @@ TModalResult TCustomForm::ShowModal() {
       }
     }
   }
+  // The form may be deleted by a handler while the loop runs: the
+  // destructor clears this flag, and from then on only locals are touched.
+  bool alive = true;
+  FModalAlive = &alive;
   FModal = true;
   FModalResult = mrNone;
-  TModalResult result = mrNone;
+  TModalResult result = mrCancel;
   auto restore = [&] {
-    FModal = false;
+    if (alive) {
+      FModal = false;
+      FModalAlive = nullptr;
+      FModalOwner = nullptr;
+    }
     for (HWND h : disabled)
       if (IsWindow(h)) EnableWindow(h, true);
-    FModalOwner = nullptr;
     if (activeWindow && IsWindow(activeWindow) && IsWindowVisible(activeWindow)) SetActiveWindow(activeWindow);
   };
   try {
     Show();
     if (HandleAllocated()) SetActiveWindow(FHandle);
-    do {
-      Application->HandleMessage();
+    for (;;) {
+      // An exception from a handler is reported and the run goes on, as
+      // in the application's own loop.
+      try {
+        Application->HandleMessage();
+      } catch (...) {
+        Application->HandleException(alive ? static_cast<TObject*>(this) : Application);
+      }
+      if (!alive) break;
       if (Application->Terminated()) FModalResult = mrCancel;
+      else if (FModalResult == mrNone && !Visible()) FModalResult = mrCancel;  // hidden by a handler
       else if (FModalResult != mrNone) CloseModal();
-    } while (FModalResult == mrNone);
-    result = FModalResult;
-    // Hide before the other forms come back, so activation returns to
-    // the window that was active.
-    if (!ComponentState().Contains(csDestroying)) Hide();
+      if (!alive) break;
+      if (FModalResult != mrNone) break;
+    }
+    if (alive) {
+      result = FModalResult;
+      // Hide before the other forms come back, so activation returns to
+      // the window that was active.
+      Hide();
+    }
   } catch (...) {
+    if (alive) Hide();
     restore();
     throw;
   }
@@ -242,11 +273,18 @@ TModalResult TCustomForm::ShowModal() {
   return result;
 }
 
+// Asks OnCloseQuery and OnClose; an exception there is reported and the
+// form keeps running.
 void TCustomForm::CloseModal() {
   TCloseAction action = caNone;
-  if (CloseQuery()) {
-    action = caHide;
-    DoClose(action);
+  try {
+    if (CloseQuery()) {
+      action = caHide;
+      DoClose(action);
+    }
+  } catch (...) {
+    action = caNone;
+    Application->HandleException(this);
   }
   switch (action) {
     case caNone: FModalResult = mrNone; break;
@@ -331,6 +369,11 @@ void TCustomForm::ApplyPosition() {
     if (GetMonitorInfo(MonitorFromPoint(p, MONITOR_DEFAULTTONEAREST), info)) return info.rcWork;
     return TRect{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   };
+  // The primary monitor need not start at the origin (X displays place
+  // their monitors freely).
+  TMonitor* primary = Screen ? Screen->PrimaryMonitor() : nullptr;
+  const TRect primaryBounds = primary ? primary->BoundsRect() : workAreaAt({0, 0});
+  const TRect primaryWork = primary ? primary->WorkareaRect() : workAreaAt({0, 0});
   auto centreOn = [this](const TRect& r) {
     SetBounds(r.Left + (r.Width() - FWidth) / 2, r.Top + (r.Height() - FHeight) / 2, FWidth, FHeight);
   };
@@ -342,8 +385,7 @@ void TCustomForm::ApplyPosition() {
   TCustomForm* over = nullptr;
   switch (FPosition) {
     case poScreenCenter:
-      // The primary screen, as the window system reports its size.
-      centreOn(TRect{0, 0, Screen->Width(), Screen->Height()});
+      centreOn(primaryBounds);
       return;
     case poDesktopCenter:
       centreOn(Screen->DesktopRect());
@@ -361,7 +403,7 @@ void TCustomForm::ApplyPosition() {
       // Cascade from the work area's corner, as a window system does for
       // windows that leave their place to it.
       static int cascade = 0;
-      const TRect work = workAreaAt({0, 0});
+      const TRect work = primaryWork;
       const int step = 24 * (cascade++ % 8);
       int w = FWidth, h = FHeight;
       if (FPosition != poDefaultPosOnly) {
@@ -378,7 +420,7 @@ void TCustomForm::ApplyPosition() {
       return;
   }
   if (!over || over == this || !over->HandleAllocated() || !over->Visible()) {
-    centreOn(workAreaAt({0, 0}));
+    centreOn(primaryWork);
     return;
   }
   const TRect r = formRect(over);
@@ -871,7 +913,7 @@ TRect TMonitor::WorkareaRect() const {
 }
 
 TRect TScreen::WorkAreaRect() const {
-  TMonitor* primary = PrimaryMonitor();
+  const TMonitor* primary = PrimaryMonitor();
   return primary ? primary->WorkareaRect() : TRect{0, 0, Width(), Height()};
 }
 
@@ -882,16 +924,22 @@ TRect TScreen::DesktopRect() const {
 }
 
 // Monitor objects stay valid for the program's life: a handle that comes
-// back keeps its object.
+// back keeps its object. Its number is its place in the display's list now.
 TMonitor* TScreen::MonitorOf(HMONITOR Handle) const {
   if (!Handle) return nullptr;
+  TMonitor* monitor = nullptr;
   for (auto& m : FMonitors)
-    if (m->FHandle == Handle) return m.get();
-  auto m = std::make_unique<TMonitor>();
-  m->FHandle = Handle;
-  m->FMonitorNum = int(FMonitors.size());
-  FMonitors.push_back(std::move(m));
-  return FMonitors.back().get();
+    if (m->FHandle == Handle) monitor = m.get();
+  if (!monitor) {
+    auto m = std::make_unique<TMonitor>();
+    m->FHandle = Handle;
+    FMonitors.push_back(std::move(m));
+    monitor = FMonitors.back().get();
+  }
+  const std::vector<HMONITOR> all = EnumDisplayMonitors();
+  const auto at = std::find(all.begin(), all.end(), Handle);
+  monitor->FMonitorNum = at == all.end() ? -1 : int(at - all.begin());
+  return monitor;
 }
 
 int TScreen::MonitorCount() const { return int(EnumDisplayMonitors().size()); }
@@ -899,12 +947,16 @@ int TScreen::MonitorCount() const { return int(EnumDisplayMonitors().size()); }
 TMonitor* TScreen::Monitors(int Index) const {
   const std::vector<HMONITOR> all = EnumDisplayMonitors();
   if (Index < 0 || size_t(Index) >= all.size()) throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
-  TMonitor* m = MonitorOf(all[size_t(Index)]);
-  m->FMonitorNum = Index;
-  return m;
+  return MonitorOf(all[size_t(Index)]);
 }
 
-TMonitor* TScreen::PrimaryMonitor() const { return MonitorOf(::MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY)); }
+TMonitor* TScreen::PrimaryMonitor() const {
+  for (HMONITOR h : EnumDisplayMonitors()) {
+    TMonitorInfo info;
+    if (GetMonitorInfo(h, info) && (info.dwFlags & MONITORINFOF_PRIMARY)) return MonitorOf(h);
+  }
+  return MonitorOf(::MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY));
+}
 
 namespace {
 DWORD MonitorFlags(TMonitorDefaultTo Default) {

@@ -239,6 +239,8 @@ protected:
   bool FModal = false;
   // The owner window a modal run gives the form.
   HWND FModalOwner = nullptr;
+  // Set while ShowModal runs: cleared when the form is deleted meanwhile.
+  bool* FModalAlive = nullptr;
 
 private:
   friend class TApplication;

@@ -8,7 +8,9 @@
 #include <fstream>
 
 #include "app/MainForm.h"
+#include "host/ui/buttons.h"
 #include "host/ui/testkit.h"
+#include "host/ui/themes.h"
 
 namespace {
 
@@ -27,11 +29,13 @@ protected:
 
   TAction* Page(int Tag) { return form->PageActions[size_t(Tag)]; }
   std::string NotesText() { return form->edtNotes->Lines().Text(); }
+  // The first line of a notes file (never empty for the shipped notes).
   static std::string FileText(const std::string& Path) {
     std::ifstream in(Path);
     std::string line;
     std::getline(in, line);
-    return line;
+    EXPECT_FALSE(line.empty()) << Path;
+    return line.empty() ? std::string("\x01missing") : line;
   }
 };
 
@@ -68,6 +72,28 @@ TEST_F(MainFormTest, EveryPageSwitchesSheetNotesAndIndicators) {
   }
   EXPECT_TRUE(errors.empty());
   EXPECT_EQ(form->Tray->Hint(), "VC Demo: Send Email Messages (MAPI)");
+}
+
+// Real clicks on the navigation: a group-bar row and a toolbar button.
+TEST_F(MainFormTest, ClicksOnTheGroupBarAndTheToolbarSwitchPages) {
+  // Rows of 20 pixels from y = 4: "VCL Styles" (no items), a gap of 6,
+  // "Demos", Welcome, the separator, Custom Framing, Tabs.
+  kit.Click(form->VxGroupBar1, {40, 4 + 20 + 6 + 20 * 4 + 10});
+  EXPECT_EQ(form->pgcWorkArea->ActivePageIndex(), 2);
+  auto* edits = dynamic_cast<TSpeedButton*>(form->tbrMain->Controls(3));
+  ASSERT_NE(edits, nullptr);
+  EXPECT_EQ(edits->Caption(), "Edits");
+  kit.Click(edits, {10, 10});
+  EXPECT_EQ(form->pgcWorkArea->ActivePageIndex(), 3);
+  EXPECT_TRUE(edits->Down());
+  // One button of the group is down: the page's.
+  for (int i = 0; i < form->tbrMain->ControlCount(); ++i) {
+    auto* b = dynamic_cast<TSpeedButton*>(form->tbrMain->Controls(i));
+    if (b && b != edits) {
+      EXPECT_FALSE(b->Down()) << b->Caption();
+    }
+  }
+  EXPECT_FALSE(dynamic_cast<TSpeedButton*>(form->tbrMain->Controls(0))->ShowHint()) << "Welcome has no hint";
 }
 
 TEST_F(MainFormTest, AFrameIsCreatedOnceAndGetsTheCurrentStyle) {
@@ -109,6 +135,20 @@ TEST_F(MainFormTest, VisualStyleItems) {
     EXPECT_EQ(form->VxMenuController1->GradientColorStyle, c.Colors);
     EXPECT_EQ(form->pgcWorkArea->FlatColor(), c.Style == vsGradient ? GetFlatBorderColor(c.Colors) : clBtnShadow);
   }
+}
+
+// With desktop themes on, the Office scheme gives the page control the
+// scheme's flat-border colour.
+TEST_F(MainFormTest, OfficeSchemeFlatColourWithThemes) {
+  ThemeServices().SetAvailable(true);
+  ThemeServices().SetColorVariant(tcvBlue);
+  form->grpVisualStyles->ClickItem(4);  // MSOffice
+  const TColor office = form->pgcWorkArea->FlatColor();
+  form->grpVisualStyles->ClickItem(0);  // Classic
+  const TColor classic = form->pgcWorkArea->FlatColor();
+  ThemeServices().SetAvailable(false);
+  EXPECT_EQ(office, RGB(87, 127, 191));
+  EXPECT_EQ(classic, clBtnShadow);
 }
 
 TEST_F(MainFormTest, GradientHeadingDoesNothing) {
@@ -189,6 +229,7 @@ TEST_F(MainFormTest, ViewTogglesAndHiddenNotesStillLoad) {
   }
   Page(3)->Execute();
   EXPECT_NE(NotesText().find(FileText(form->Path() + "Edits.txt")), std::string::npos);
+  EXPECT_TRUE(errors.empty());
   for (const TCase& c : cases) {
     c.Item->Click();
     EXPECT_TRUE(c.Item->Checked());

@@ -109,6 +109,11 @@ TEST_F(DialogsTest, EnterPressesTheDefaultAndEscapeTheCancelButton) {
   {
     TModalDriver driver([&](TCustomForm*) { kit.KeyPress(VK_ESCAPE); });
     EXPECT_EQ(MessageDlg("Go on?", mtConfirmation, mbYesNoCancel, 0), mrCancel);
+    EXPECT_FALSE(Application->Terminated());
+  }
+  {
+    TModalDriver driver([&](TCustomForm*) { kit.KeyPress(VK_ESCAPE); });
+    EXPECT_EQ(MessageDlg("Go on?", mtConfirmation, mbYesNo, 0), mrNo);
   }
   {
     TModalDriver driver([&](TCustomForm*) { kit.KeyPress(VK_RETURN); });
@@ -134,13 +139,34 @@ TEST_F(DialogsTest, LongMessagesWrapAndTheDialogGrowsToHoldThem) {
 
 TEST_F(DialogsTest, MessageBoxFlagsChooseButtonsIconAndDefault) {
   TModalDriver driver([&](TCustomForm* dlg) {
-    EXPECT_NE(ButtonOf(dlg, "Retry"), nullptr);
+    ASSERT_NE(ButtonOf(dlg, "Retry"), nullptr);
+    EXPECT_LT(ButtonOf(dlg, "Retry")->Left(), ButtonOf(dlg, "Cancel")->Left()) << "the window system's order";
     EXPECT_TRUE(ButtonOf(dlg, "Cancel")->Default());
     EXPECT_NE(dlg->FindComponent("Image"), nullptr);
     kit.KeyPress(VK_RETURN);
   });
   EXPECT_EQ(MessageBox(nullptr, "Try again?", "Title", MB_RETRYCANCEL | MB_ICONWARNING | MB_DEFBUTTON2), IDCANCEL);
   EXPECT_EQ(driver.Caption, "Title");
+}
+
+// The close box gives a button's result, never one the caller did not offer.
+TEST_F(DialogsTest, TheCloseBoxGivesTheCancelLikeButtonsResult) {
+  {
+    TModalDriver driver([&](TCustomForm* dlg) { kit.RequestClose(dlg); });
+    EXPECT_EQ(MessageBox(nullptr, "Sure?", "Title", MB_YESNO), IDNO);
+  }
+  {
+    // Abort/Retry/Ignore has no such button: no close box, and a close
+    // request changes nothing until a button is pressed.
+    TModalDriver driver([&](TCustomForm* dlg) {
+      EXPECT_FALSE(GetWindowLong(dlg->Handle(), GWL_STYLE) & WS_SYSMENU);
+      kit.RequestClose(dlg);
+      EXPECT_TRUE(dlg->Visible());
+      kit.Click(ButtonOf(dlg, "Ignore"), {10, 10});
+    });
+    EXPECT_EQ(MessageDlg("Disk error", mtError, mbAbortRetryIgnore, 0), mrIgnore);
+  }
+  EXPECT_FALSE(Application->Terminated());
 }
 
 TEST_F(DialogsTest, ShowMessageIsCaptionedByTheTitleWithoutAnIcon) {

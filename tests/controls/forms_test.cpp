@@ -54,6 +54,7 @@ TEST_F(FormsTest, ShowModalReturnsTheResultAndDisablesTheOtherForms) {
                       },
                       [&] { dialog->SetModalResult(mrYes); }});
   EXPECT_EQ(dialog->ShowModal(), mrYes);
+  EXPECT_FALSE(Application->Terminated());
   EXPECT_TRUE(othersDisabledDuringRun);
   EXPECT_TRUE(dialogActive);
   EXPECT_FALSE(dialog->Visible());
@@ -82,8 +83,70 @@ TEST_F(FormsTest, CloseBoxDuringModalRunGivesCancelUnlessOnCloseRefuses) {
   TIdleScript script({[&] { kit.RequestClose(dialog); }, [&] { EXPECT_TRUE(dialog->Visible()); },
                       [&] { dialog->Close(); }});
   EXPECT_EQ(dialog->ShowModal(), mrCancel);
+  EXPECT_FALSE(Application->Terminated());
   EXPECT_EQ(closeCalls, 2);
   EXPECT_FALSE(dialog->Visible());
+}
+
+TEST_F(FormsTest, AFormDeletedDuringItsModalRunEndsTheRun) {
+  TForm* main = kit.CreateForm(300, 200);
+  TForm* dialog = kit.CreateForm(200, 100, false);
+  TIdleScript script({[&] { delete dialog; }});
+  EXPECT_EQ(dialog->ShowModal(), mrCancel);
+  EXPECT_TRUE(IsWindowEnabled(main->Handle()));
+  EXPECT_FALSE(Application->Terminated());
+}
+
+TEST_F(FormsTest, CaFreeInAModalRunReturnsTheResultAndFreesTheForm) {
+  kit.CreateForm(300, 200);
+  TForm* dialog = kit.CreateForm(200, 100, false);
+  bool destroyed = false;
+  dialog->OnDestroy = [&](TObject*) { destroyed = true; };
+  dialog->OnClose = [](TObject*, TCloseAction& Action) { Action = caFree; };
+  TIdleScript script({[&] { dialog->SetModalResult(mrOk); }});
+  EXPECT_EQ(dialog->ShowModal(), mrOk);
+  kit.Pump();
+  EXPECT_TRUE(destroyed);
+  EXPECT_FALSE(Application->Terminated());
+}
+
+TEST_F(FormsTest, ExceptionsInsideAModalRunAreReportedAndTheRunGoesOn) {
+  kit.CreateForm(300, 200);
+  TForm* dialog = kit.CreateForm(200, 100, false);
+  std::vector<std::string> errors;
+  ShowExceptionHook = [&](TObject*, const Exception& E) { errors.push_back(E.Message()); };
+  int queries = 0;
+  dialog->OnCloseQuery = [&](TObject*, bool&) {
+    if (++queries == 1) throw Exception("query failed");
+  };
+  TIdleScript script({[&] { dialog->SetModalResult(mrOk); },
+                      [&] {
+                        EXPECT_TRUE(dialog->Visible());
+                        EXPECT_TRUE(dialog->Modal());
+                        dialog->SetModalResult(mrYes);
+                      }});
+  EXPECT_EQ(dialog->ShowModal(), mrYes);
+  EXPECT_EQ(errors, std::vector<std::string>{"query failed"});
+  EXPECT_FALSE(dialog->Visible());
+  EXPECT_FALSE(Application->Terminated());
+}
+
+TEST_F(FormsTest, HidingAModalFormEndsItsRun) {
+  TForm* main = kit.CreateForm(300, 200);
+  TForm* dialog = kit.CreateForm(200, 100, false);
+  TIdleScript script({[&] { dialog->Hide(); }});
+  EXPECT_EQ(dialog->ShowModal(), mrCancel);
+  EXPECT_TRUE(IsWindowEnabled(main->Handle()));
+  EXPECT_FALSE(Application->Terminated());
+}
+
+TEST_F(FormsTest, AFailingOnCreateIsReportedAndTheFormStillExists) {
+  std::vector<std::string> errors;
+  ShowExceptionHook = [&](TObject*, const Exception& E) { errors.push_back(E.Message()); };
+  auto* form = new TForm(Application);
+  form->OnCreate = [](TObject*) { throw Exception("no settings"); };
+  EXPECT_NO_THROW(form->AfterConstruction());
+  EXPECT_EQ(errors, std::vector<std::string>{"no settings"});
 }
 
 TEST_F(FormsTest, ShowModalOfAVisibleFormRaises) {
@@ -256,6 +319,25 @@ TEST_F(FormsTest, ScreenMonitorsFollowTheDisplay) {
   EXPECT_EQ(Screen->DesktopRect(), (TRect{0, 0, 2304, 800}));
   EXPECT_EQ(Screen->MonitorFromPoint({5000, 5000}, mdNull), nullptr);
   EXPECT_EQ(Screen->MonitorFromPoint({5000, 100}, mdNearest), second);
+}
+
+// Monitors placed freely: the primary one on the right of another.
+TEST_F(FormsTest, ThePrimaryMonitorNeedNotStartAtTheOrigin) {
+  auto* backend = dynamic_cast<THeadlessBackend*>(&Backend());
+  ASSERT_NE(backend, nullptr);
+  backend->SetMonitors({{{0, 0, 1280, 1024}, {0, 0, 1280, 1024}, false},
+                        {{1280, 0, 3200, 1080}, {1280, 0, 3200, 1040}, true}});
+  TMonitor* second = Screen->MonitorFromPoint({2000, 500});
+  EXPECT_EQ(second->MonitorNum(), 1) << "its place in the list, though looked up first";
+  EXPECT_EQ(Screen->PrimaryMonitor(), second);
+  EXPECT_EQ(Screen->WorkAreaRect(), (TRect{1280, 0, 3200, 1040}));
+  auto* form = new TForm(Application);
+  form->SetBounds(0, 0, 200, 100);
+  form->SetPosition(poScreenCenter);
+  form->Show();
+  kit.Pump();
+  EXPECT_EQ(form->Left(), 1280 + (1920 - 200) / 2);
+  EXPECT_EQ(form->Top(), (1080 - 100) / 2);
 }
 
 TEST_F(FormsTest, ScreenFontsListInstalledFamiliesSorted) {
