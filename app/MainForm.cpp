@@ -33,6 +33,10 @@ TfrmMain::TfrmMain(TComponent* AOwner) : TForm(AOwner) {
   BuildGroupBar();
   OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
   OnClose = [this](TObject* Sender, TCloseAction& Action) { FormClose(Sender, Action); };
+  // The window's placement is kept in the demo's settings (section
+  // "frmMainFormState"): restored when first shown, saved on close before
+  // FormClose runs.
+  VxFormState1->ChainEvents();
 }
 
 // [SECTION] Building the window
@@ -90,6 +94,11 @@ void TfrmMain::BuildActions() {
 }
 
 void TfrmMain::BuildComponents() {
+  VxRegIniFile1 = new TVxRegIniFile(this);
+  VxRegIniFile1->SetName("VxRegIniFile1");
+  VxFormState1 = new TVxFormState(this);
+  VxFormState1->SetName("VxFormState1");
+  VxFormState1->SetRegIniFile(VxRegIniFile1);
   Tray = new TTrayIconStandIn(this);
   Tray->SetName("Tray");
   Tray->SetHint("VC Demo: Welcome");

@@ -14,6 +14,8 @@
 #include "host/ui/forms.h"
 #include "host/ui/menus.h"
 #include "lib/VxCommon.h"
+#include "lib/VxCommonSettings.h"
+#include "lib/VxForms.h"
 
 class TfrmMain : public TForm {
 public:
@@ -44,6 +46,8 @@ public:
   TTrayIconStandIn* Tray = nullptr;
   TMenuControllerStandIn* VxMenuController1 = nullptr;
   TGroupControllerStandIn* VxGroupController1 = nullptr;
+  TVxRegIniFile* VxRegIniFile1 = nullptr;
+  TVxFormState* VxFormState1 = nullptr;
   TActionList* ActionList1 = nullptr;
   std::array<TAction*, DemoPageCount> PageActions{};  // actWelcome ... actSendMessages, by tag
   TAction* actToolbarCustomize = nullptr;

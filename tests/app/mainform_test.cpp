@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "app/MainForm.h"
 #include "host/ui/buttons.h"
 #include "host/ui/testkit.h"
@@ -20,11 +22,23 @@ protected:
   TfrmMain* form = nullptr;
   std::vector<std::string> errors;
 
+  std::filesystem::path settingsDir;
+
   void SetUp() override {
     ShowExceptionHook = [this](TObject*, const Exception& E) { errors.push_back(E.Message()); };
+    // The window's placement goes to an INI file of this test process only.
+    settingsDir = std::filesystem::temp_directory_path() / ("vx-mainform-" + std::to_string(getpid()));
+    std::filesystem::create_directories(settingsDir);
+    SetVxSettingsExecutablePath((settingsDir / "VCDemo").string());
     Application->CreateForm(form);
     form->Show();
     kit.Pump();
+  }
+
+  void TearDown() override {
+    SetVxSettingsExecutablePath("");
+    std::error_code ec;
+    std::filesystem::remove_all(settingsDir, ec);
   }
 
   TAction* Page(int Tag) { return form->PageActions[size_t(Tag)]; }
@@ -255,6 +269,28 @@ TEST_F(MainFormTest, DemoMenuReachesEveryPageAndExits) {
 
 // A notes file that cannot be read is reported, the notes stay empty, and
 // the indicators still name the page on screen.
+// The window's placement is saved on close and restored by the next run:
+// the window starts maximized as designed, and returns to the saved bounds
+// when restored.
+TEST_F(MainFormTest, PlacementIsKeptBetweenRuns) {
+  form->SetWindowState(wsNormal);
+  form->SetBounds(40, 50, 700, 500);
+  kit.Pump();
+  form->mnuExit->Click();
+  Application->ProcessMessages();
+  EXPECT_TRUE(std::filesystem::exists(settingsDir / "VCDemo.ini"));
+  EXPECT_TRUE(errors.empty());
+  Application->ResetState();
+  kit.Pump();
+  Application->CreateForm(form);
+  form->Show();
+  kit.Pump();
+  EXPECT_EQ(form->WindowState(), wsMaximized);
+  TWindowPlacement placement;
+  ASSERT_TRUE(GetWindowPlacement(form->Handle(), placement));
+  EXPECT_EQ(placement.rcNormalPosition, (TRect{40, 50, 740, 550}));
+}
+
 TEST_F(MainFormTest, MissingNotesFileIsReportedAndTheSwitchCompletes) {
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "vx-mainform-notes";
   std::filesystem::create_directories(dir);
