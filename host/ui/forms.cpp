@@ -860,6 +860,7 @@ void TApplication::Notification(TComponent* AComponent, TOperation Operation) {
 
 void TApplication::ResetState() {
   FreeHintState();
+  FIcon.reset();
   FMouseControl = nullptr;
   FMainForm = nullptr;
   DestroyComponents();

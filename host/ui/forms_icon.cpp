@@ -4,6 +4,8 @@
 // native window whenever that exists. Both icons are made on first use and
 // watched through their OnChange, so loading a picture into Icon() shows at
 // once, as setting a copy with SetIcon does.
+#include <functional>
+#include <memory>
 #include <span>
 
 #include "host/ui/forms.h"
@@ -26,27 +28,34 @@ void SetIconOf(HWND Handle, const TIcon* Icon) {
   SetWindowIcon(Handle, image.Color, alpha);
 }
 
+// The icon in Slot, made on first use with Changed as its change handler.
+TIcon* IconIn(std::unique_ptr<TIcon, TIconFree>& Slot, std::function<void()> Changed) {
+  if (!Slot) {
+    Slot.reset(new TIcon());
+    Slot->OnChange = [Changed = std::move(Changed)](TObject*) { Changed(); };
+  }
+  return Slot.get();
+}
+
+// Copies Value into Icon (null clears it); Icon's change handler shows it.
+void AssignIcon(TIcon* Icon, const TIcon* Value) {
+  if (Value == Icon) return;
+  if (Value)
+    Icon->Assign(Value);
+  else
+    Icon->SetImage(TAlphaImage());
+}
+
 }  // namespace
 
 // [SECTION] TCustomForm
 
 TIcon* TCustomForm::Icon() const {
-  if (!FIcon) {
-    FIcon.reset(new TIcon());
-    auto* self = const_cast<TCustomForm*>(this);
-    FIcon->OnChange = [self](TObject*) { self->UpdateWindowIcon(); };
-  }
-  return FIcon.get();
+  auto* self = const_cast<TCustomForm*>(this);
+  return IconIn(FIcon, [self] { self->UpdateWindowIcon(); });
 }
 
-void TCustomForm::SetIcon(const TIcon* Value) {
-  TIcon* icon = Icon();
-  if (Value == icon) return;
-  if (Value)
-    icon->Assign(Value);
-  else
-    icon->SetImage(TAlphaImage());
-}
+void TCustomForm::SetIcon(const TIcon* Value) { AssignIcon(Icon(), Value); }
 
 void TCustomForm::CreateWnd() {
   TWinControl::CreateWnd();
@@ -63,22 +72,11 @@ void TCustomForm::UpdateWindowIcon() {
 // [SECTION] TApplication
 
 TIcon* TApplication::Icon() const {
-  if (!FIcon) {
-    FIcon.reset(new TIcon());
-    auto* self = const_cast<TApplication*>(this);
-    FIcon->OnChange = [self](TObject*) { self->IconChanged(); };
-  }
-  return FIcon.get();
+  auto* self = const_cast<TApplication*>(this);
+  return IconIn(FIcon, [self] { self->IconChanged(); });
 }
 
-void TApplication::SetIcon(const TIcon* Value) {
-  TIcon* icon = Icon();
-  if (Value == icon) return;
-  if (Value)
-    icon->Assign(Value);
-  else
-    icon->SetImage(TAlphaImage());
-}
+void TApplication::SetIcon(const TIcon* Value) { AssignIcon(Icon(), Value); }
 
 void TApplication::IconChanged() {
   if (!Screen) return;
