@@ -163,9 +163,57 @@ void TCustomForm::SetPopupParent(TCustomForm* Value) {
   if (HandleAllocated() && !FParent) RecreateWnd();
 }
 
+namespace {
+bool IsLiveForm(TCustomForm* Form) {
+  if (!Screen) return false;
+  for (int i = 0; i < Screen->FormCount(); ++i)
+    if (Screen->Forms(i) == Form) return true;
+  return false;
+}
+}  // namespace
+
+// The window system destroys the windows a window owns along with it. The
+// forms this window owns let theirs go first, so they know; they get new
+// windows once this form has its own again, or at once (without an owner)
+// when this form is going away.
 void TCustomForm::DestroyWnd() {
   FActive = false;
+  std::vector<TCustomForm*> owned;
+  if (Screen && FHandle) {
+    for (int i = 0; i < Screen->FormCount(); ++i) {
+      TCustomForm* form = Screen->Forms(i);
+      if (form != this && !form->FParent && form->HandleAllocated() && GetWindow(form->FHandle, GW_OWNER) == FHandle)
+        owned.push_back(form);
+    }
+  }
+  for (TCustomForm* form : owned) form->DestroyHandle();
+  const HWND oldHandle = FHandle;
   TWinControl::DestroyWnd();
+  if (!ComponentState().Contains(csDestroying)) {
+    FOwnedToRestore.insert(FOwnedToRestore.end(), owned.begin(), owned.end());
+    FOwnedOldHandle = oldHandle;
+    return;
+  }
+  for (TCustomForm* form : owned) {
+    if (form->FPopupParent == this) {
+      form->FPopupParent = nullptr;
+      form->FPopupMode = pmNone;
+    }
+    if (form->FModalOwner == oldHandle) form->FModalOwner = nullptr;
+    form->UpdateControlState();
+  }
+}
+
+void TCustomForm::RestoreOwnedForms() {
+  std::vector<TCustomForm*> owned;
+  owned.swap(FOwnedToRestore);
+  const HWND oldHandle = FOwnedOldHandle;
+  FOwnedOldHandle = nullptr;
+  for (TCustomForm* form : owned) {
+    if (!IsLiveForm(form) || form->HandleAllocated()) continue;
+    if (form->FModalOwner && form->FModalOwner == oldHandle) form->FModalOwner = FHandle;
+    form->UpdateControlState();
+  }
 }
 
 void TCustomForm::SetBorderStyle(TFormBorderStyle Value) {

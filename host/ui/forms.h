@@ -241,6 +241,11 @@ protected:
   HWND FModalOwner = nullptr;
   // Set while ShowModal runs: cleared when the form is deleted meanwhile.
   bool* FModalAlive = nullptr;
+  // Forms whose windows went with this form's old window, and that window:
+  // they get new ones when this form's window is made again.
+  std::vector<TCustomForm*> FOwnedToRestore;
+  HWND FOwnedOldHandle = nullptr;
+  void RestoreOwnedForms();
 
 private:
   friend class TApplication;

@@ -60,6 +60,7 @@ void TCustomForm::SetIcon(const TIcon* Value) { AssignIcon(Icon(), Value); }
 void TCustomForm::CreateWnd() {
   TWinControl::CreateWnd();
   UpdateWindowIcon();
+  RestoreOwnedForms();
 }
 
 void TCustomForm::UpdateWindowIcon() {

@@ -290,6 +290,22 @@ TEST_F(FormsTest, ExplicitPopupParentOwnsTheWindowAndIsForgottenWhenFreed) {
   delete parent;
   EXPECT_EQ(popup->PopupParent(), nullptr);
   EXPECT_EQ(popup->PopupMode(), pmNone);
+  // The window went with its owner's; the form has a new one, still shown.
+  ASSERT_TRUE(popup->HandleAllocated());
+  EXPECT_TRUE(IsWindowVisible(popup->Handle()));
+  EXPECT_EQ(GetWindow(popup->Handle(), GW_OWNER), nullptr);
+}
+
+TEST_F(FormsTest, OwnedFormsGetNewWindowsWhenTheOwnersWindowIsMadeAgain) {
+  TForm* parent = kit.CreateForm(100, 100);
+  TForm* popup = kit.CreateForm(50, 50);
+  popup->SetPopupParent(parent);
+  parent->SetBorderIcons({biSystemMenu});  // makes the parent's window anew
+  kit.Pump();
+  ASSERT_TRUE(popup->HandleAllocated());
+  EXPECT_TRUE(IsWindowVisible(popup->Handle()));
+  EXPECT_EQ(GetWindow(popup->Handle(), GW_OWNER), parent->Handle());
+  EXPECT_TRUE(popup->Visible());
 }
 
 TEST_F(FormsTest, FrameTakesItsParentsColourAndFont) {
