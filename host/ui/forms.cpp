@@ -21,6 +21,15 @@ TShowExceptionHook ShowExceptionHook;
 TApplication* Application = new TApplication(nullptr);
 TScreen* Screen = new TScreen(nullptr);
 
+namespace {
+bool IsLiveForm(TCustomForm* Form) {
+  if (!Screen) return false;
+  for (int i = 0; i < Screen->FormCount(); ++i)
+    if (Screen->Forms(i) == Form) return true;
+  return false;
+}
+}  // namespace
+
 // [SECTION] TCustomForm: life
 
 TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner) {
@@ -115,20 +124,28 @@ void TCustomForm::CreateParams(TCreateParams& Params) {
   }
   if (FBorderStyle != bsNone && !FBorderIcons.Contains(biSystemMenu)) Params.Style &= ~WS_SYSMENU;
   if (FFormStyle == fsStayOnTop) Params.ExStyle |= WS_EX_TOPMOST;
+  if (FModalDisabled > 0) Params.Style |= WS_DISABLED;
   if (FWindowState == wsMinimized) Params.Style |= WS_MINIMIZE;
   if (FWindowState == wsMaximized) Params.Style |= WS_MAXIMIZE;
   Params.WindowClass.style |= CS_DBLCLKS;
   // The owner a form stays above.
-  if (!Params.WndParent) {
-    if (FPopupMode == pmExplicit && FPopupParent && FPopupParent != this) {
-      Params.WndParent = FPopupParent->Handle();
-    } else if (FPopupMode == pmAuto && Screen && Screen->ActiveForm() && Screen->ActiveForm() != this &&
-               Screen->ActiveForm()->HandleAllocated()) {
-      Params.WndParent = Screen->ActiveForm()->Handle();
-    } else if (FModalOwner && IsWindow(FModalOwner)) {
-      Params.WndParent = FModalOwner;
-    }
-  }
+  if (!Params.WndParent) Params.WndParent = WantedOwner();
+}
+
+// The owner a window of this form should have now (null: none).
+HWND TCustomForm::WantedOwner() const {
+  if (FPopupMode == pmExplicit && FPopupParent && FPopupParent != this) return FPopupParent->Handle();
+  if (FPopupMode == pmAuto && Screen && Screen->ActiveForm() && Screen->ActiveForm() != this &&
+      Screen->ActiveForm()->HandleAllocated())
+    return Screen->ActiveForm()->Handle();
+  if (FModalOwner && IsWindow(FModalOwner)) return FModalOwner;
+  return nullptr;
+}
+
+void TCustomForm::VisibleChanging() {
+  TWinControl::VisibleChanging();
+  if (FVisible || FParent || FParentWindow || FPopupMode != pmAuto || !HandleAllocated()) return;
+  if (GetWindow(FHandle, GW_OWNER) != WantedOwner()) DestroyHandle();
 }
 
 void TCustomForm::SetBorderIcons(TBorderIcons Value) {
@@ -163,14 +180,6 @@ void TCustomForm::SetPopupParent(TCustomForm* Value) {
   if (HandleAllocated() && !FParent) RecreateWnd();
 }
 
-namespace {
-bool IsLiveForm(TCustomForm* Form) {
-  if (!Screen) return false;
-  for (int i = 0; i < Screen->FormCount(); ++i)
-    if (Screen->Forms(i) == Form) return true;
-  return false;
-}
-}  // namespace
 
 // The window system destroys the windows a window owns along with it. The
 // forms this window owns let theirs go first, so they know; they get new
@@ -259,7 +268,9 @@ TModalResult TCustomForm::ShowModal() {
       GetWindow(FHandle, GW_OWNER) != FModalOwner) {
     RecreateWnd();
   }
-  std::vector<HWND> disabled;
+  // The forms are remembered (not their windows): a form whose window is
+  // made anew meanwhile gets it disabled too (CreateParams).
+  std::vector<TCustomForm*> disabled;
   if (Screen) {
     for (int i = 0; i < Screen->FormCount(); ++i) {
       TCustomForm* form = Screen->Forms(i);
@@ -267,7 +278,8 @@ TModalResult TCustomForm::ShowModal() {
       HWND h = form->Handle();
       if (IsWindowVisible(h) && IsWindowEnabled(h)) {
         EnableWindow(h, false);
-        disabled.push_back(h);
+        ++form->FModalDisabled;
+        disabled.push_back(form);
       }
     }
   }
@@ -284,8 +296,10 @@ TModalResult TCustomForm::ShowModal() {
       FModalAlive = nullptr;
       FModalOwner = nullptr;
     }
-    for (HWND h : disabled)
-      if (IsWindow(h)) EnableWindow(h, true);
+    for (TCustomForm* form : disabled) {
+      if (!IsLiveForm(form)) continue;
+      if (--form->FModalDisabled == 0 && form->HandleAllocated()) EnableWindow(form->Handle(), form->Enabled());
+    }
     if (activeWindow && IsWindow(activeWindow) && IsWindowVisible(activeWindow)) SetActiveWindow(activeWindow);
   };
   try {

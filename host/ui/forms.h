@@ -212,6 +212,8 @@ protected:
   virtual void CMActivate(TMessage& Message);
   virtual void CMDeactivate(TMessage& Message);
   virtual void CMRelease(TMessage& Message);
+  // A pmAuto form about to show takes the form active now as its owner.
+  void VisibleChanging() override;
   // Ends a modal run: asks CloseQuery and OnClose; caNone keeps running.
   void CloseModal();
   // Places the form the first time it shows, as Position says.
@@ -246,6 +248,9 @@ protected:
   std::vector<TCustomForm*> FOwnedToRestore;
   HWND FOwnedOldHandle = nullptr;
   void RestoreOwnedForms();
+  HWND WantedOwner() const;
+  // How many modal runs of other forms keep this form disabled.
+  int FModalDisabled = 0;
 
 private:
   friend class TApplication;

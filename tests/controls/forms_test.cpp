@@ -149,6 +149,38 @@ TEST_F(FormsTest, AFailingOnCreateIsReportedAndTheFormStillExists) {
   EXPECT_EQ(errors, std::vector<std::string>{"no settings"});
 }
 
+TEST_F(FormsTest, AFormWhoseWindowIsMadeAnewDuringAModalRunStaysDisabled) {
+  TForm* main = kit.CreateForm(300, 200);
+  TForm* dialog = kit.CreateForm(200, 100, false);
+  bool disabledAfterRecreation = false;
+  TIdleScript script({[&] { main->SetBorderIcons({biSystemMenu}); },
+                      [&] {
+                        disabledAfterRecreation = !IsWindowEnabled(main->Handle());
+                        dialog->SetModalResult(mrOk);
+                      }});
+  EXPECT_EQ(dialog->ShowModal(), mrOk);
+  EXPECT_TRUE(disabledAfterRecreation);
+  EXPECT_TRUE(IsWindowEnabled(main->Handle()));
+  EXPECT_FALSE(Application->Terminated());
+}
+
+TEST_F(FormsTest, AutoPopupModeTakesTheFormActiveWhenShown) {
+  TForm* first = kit.CreateForm(100, 100);
+  TForm* second = kit.CreateForm(100, 100);
+  auto* popup = new TForm(Application);
+  popup->SetPopupMode(pmAuto);
+  first->BringFormToFront();
+  kit.Pump();
+  popup->HandleNeeded();  // made while the first form is active
+  EXPECT_EQ(GetWindow(popup->Handle(), GW_OWNER), first->Handle());
+  second->BringFormToFront();
+  kit.Pump();
+  popup->Show();
+  kit.Pump();
+  EXPECT_EQ(GetWindow(popup->Handle(), GW_OWNER), second->Handle());
+  EXPECT_TRUE(IsWindowVisible(popup->Handle()));
+}
+
 TEST_F(FormsTest, ShowModalOfAVisibleFormRaises) {
   TForm* form = kit.CreateForm(100, 100);
   try {
