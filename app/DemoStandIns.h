@@ -14,7 +14,7 @@
 #include "host/ui/actnlist.h"
 #include "host/ui/buttons.h"
 #include "host/ui/extctrls.h"
-#include "lib/VxCommon.h"
+#include "lib/common/VxCommon.h"
 
 enum TVxToolbarTextOptions { ttoNoTextLabels, ttoShowTextLabels, ttoSelectiveTextOnRight, ttoCustom };
 enum TVxGroupBarStyle { gbsCategoryView, gbsTaskList, gbsOutlook };

@@ -13,9 +13,9 @@
 #include "host/ui/edits.h"
 #include "host/ui/forms.h"
 #include "host/ui/menus.h"
-#include "lib/VxCommon.h"
-#include "lib/VxCommonSettings.h"
-#include "lib/VxForms.h"
+#include "lib/common/VxCommon.h"
+#include "lib/common/VxCommonSettings.h"
+#include "lib/common/VxForms.h"
 
 class TfrmMain : public TForm {
 public:

@@ -3,8 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include "host/gfx/graphics.h"
-#include "lib/VxCommon.h"
-#include "lib/VxCommonPaint.h"
+#include "lib/common/VxCommon.h"
+#include "lib/common/VxCommonPaint.h"
 
 namespace {
 

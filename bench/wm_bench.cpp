@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "host/gfx/graphics.h"
-#include "host/ui/headless.h"
-#include "host/ui/winapi.h"
+#include "host/wm/headless.h"
+#include "host/wm/winapi.h"
 
 namespace {
 

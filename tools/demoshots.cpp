@@ -8,9 +8,9 @@
 #include <string>
 
 #include "app/MainForm.h"
-#include "host/ui/backendselect.h"
-#include "host/ui/headless.h"
-#include "host/ui/themes.h"
+#include "host/wm/backendselect.h"
+#include "host/wm/headless.h"
+#include "host/wm/themes.h"
 #include "tools/pngout.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "host/core/sysutils.h"
 #include "host/gfx/graphics.h"
 #include "host/gfx/text.h"
-#include "host/ui/themes.h"
-#include "lib/VxCommonPaint.h"
+#include "host/wm/themes.h"
+#include "lib/common/VxCommonPaint.h"
 
 namespace {
 

@@ -13,18 +13,18 @@
 #include <string>
 #include <vector>
 
-#include "host/ui/backendselect.h"
+#include "host/wm/backendselect.h"
 #include "host/ui/buttons.h"
 #include "host/ui/edits.h"
 #include "host/ui/extctrls.h"
 #include "host/ui/forms.h"
-#include "host/ui/headless.h"
+#include "host/wm/headless.h"
 #include "host/ui/imglist.h"
 #include "host/ui/mask.h"
 #include "host/ui/menus.h"
 #include "host/ui/stdctrls.h"
-#include "host/ui/themes.h"
-#include "host/ui/x11backend.h"
+#include "host/wm/themes.h"
+#include "host/wm/x11backend.h"
 #include "tools/pngout.h"
 
 namespace {

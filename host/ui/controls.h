@@ -34,7 +34,7 @@
 #include "host/core/messages.h"
 #include "host/core/set.h"
 #include "host/gfx/graphics.h"
-#include "host/ui/winapi.h"
+#include "host/wm/winapi.h"
 
 class TControl;
 class TWinControl;

@@ -10,7 +10,7 @@
 #include "host/core/typinfo.h"
 #include "host/gfx/text.h"
 #include "host/ui/edits_engine.h"
-#include "host/ui/themes.h"
+#include "host/wm/themes.h"
 
 using vxedit::CharCount;
 

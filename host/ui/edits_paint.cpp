@@ -7,7 +7,7 @@
 #include "host/gfx/text.h"
 #include "host/ui/edits.h"
 #include "host/ui/edits_engine.h"
-#include "host/ui/themes.h"
+#include "host/wm/themes.h"
 
 using namespace ThemeParts;
 

@@ -12,7 +12,7 @@
 #include "host/ui/actnlist.h"
 #include "host/ui/controls_internal.h"
 #include "host/ui/dialogs.h"
-#include "host/ui/themes.h"
+#include "host/wm/themes.h"
 
 using namespace vxctl;
 

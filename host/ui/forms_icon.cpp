@@ -1,6 +1,6 @@
 // Window icons of forms and of the application. A form shows its own icon,
 // or the application's while its own is empty; either reaches the form's
-// window through SetWindowIcon (host/ui/winapi.h), which hands it on to the
+// window through SetWindowIcon (host/wm/winapi.h), which hands it on to the
 // native window whenever that exists. Both icons are made on first use and
 // watched through their OnChange, so loading a picture into Icon() shows at
 // once, as setting a copy with SetIcon does.

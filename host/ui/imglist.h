@@ -20,7 +20,7 @@
 
 #include "host/core/component.h"
 #include "host/gfx/graphics.h"
-#include "host/ui/alphadraw.h"
+#include "host/wm/alphadraw.h"
 
 class TCustomImageList;
 class TGraphic;  // host/ui/pictures.h

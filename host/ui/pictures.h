@@ -17,7 +17,7 @@
 
 #include "host/core/classes.h"
 #include "host/gfx/graphics.h"
-#include "host/ui/alphadraw.h"
+#include "host/wm/alphadraw.h"
 #include "host/ui/controls.h"
 
 // [SECTION] TGraphic

@@ -6,10 +6,10 @@
 #include <map>
 #include <unordered_map>
 
-#include "host/ui/backend.h"
+#include "host/wm/backend.h"
 #include "host/ui/forms.h"
 #include "host/ui/pictures.h"
-#include "host/ui/x11backend.h"
+#include "host/wm/x11backend.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "host/core/typinfo.h"
 #include "host/gfx/text.h"
 #include "host/ui/extctrls.h"
-#include "host/ui/themes.h"
+#include "host/wm/themes.h"
 
 using namespace ThemeParts;
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "host/ui/testkit_backend.h"
+#include "host/wm/testkit_backend.h"
 
 namespace {
 

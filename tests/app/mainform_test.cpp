@@ -12,7 +12,7 @@
 #include "app/MainForm.h"
 #include "host/ui/buttons.h"
 #include "host/ui/testkit.h"
-#include "host/ui/themes.h"
+#include "host/wm/themes.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "host/ui/edits.h"
-#include "host/ui/headless.h"
+#include "host/wm/headless.h"
 #include "host/ui/testkit.h"
 
 namespace {

@@ -12,9 +12,9 @@
 #include "host/core/strutils.h"
 #include "host/gfx/text.h"
 #include "host/ui/edits.h"
-#include "host/ui/headless.h"
+#include "host/wm/headless.h"
 #include "host/ui/testkit.h"
-#include "host/ui/themes.h"
+#include "host/wm/themes.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "host/core/typinfo.h"
 #include "host/ui/forms.h"
-#include "host/ui/headless.h"
+#include "host/wm/headless.h"
 #include "host/ui/mask.h"
 #include "host/ui/testkit.h"
 

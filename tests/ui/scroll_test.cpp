@@ -13,7 +13,7 @@
 #include "host/ui/forms.h"
 #include "host/ui/scrollbar.h"
 #include "host/ui/testkit.h"
-#include "host/ui/themes.h"
+#include "host/wm/themes.h"
 
 namespace {
 
