@@ -5,7 +5,7 @@ set -euo pipefail
 
 VX_PACKAGES=(
   # toolchain and test frameworks
-  g++ cmake make pkg-config libgtest-dev libgmock-dev googletest libbenchmark-dev
+  g++ cmake make ccache pkg-config libgtest-dev libgmock-dev googletest libbenchmark-dev
   # graphics: text rendering and pictures
   libfreetype-dev libfontconfig-dev libpng-dev
   # windows: X11 client library and extensions, a private X server for headless runs

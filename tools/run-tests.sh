@@ -7,6 +7,9 @@ source tools/deps.sh
 vx_install_deps
 
 jobs=$(nproc 2>/dev/null || echo 2)
+# Let a fresh clone in another folder reuse the compilations of earlier ones.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
+export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DVX_SANITIZE=ON -DVX_BUILD_TESTS=ON >/dev/null
 cmake --build build/asan -j "$jobs"
 
