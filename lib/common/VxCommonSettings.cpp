@@ -2,6 +2,7 @@
 #include "lib/common/VxCommonSettings.h"
 
 #include <exception>
+#include <optional>
 #include <vector>
 
 #include "host/core/fileutils.h"
@@ -468,10 +469,23 @@ void TVxCustomColors::Notification(TComponent* AComponent, TOperation Operation)
 }
 
 void TVxCustomColors::NormalizeColors() {
+  // Every line is looked at, so one bad value neither stops the rest from
+  // being normalised nor stays in the set to be saved and fail every later
+  // load: it becomes white, the colour a new set starts with, and all bad
+  // values are reported together at the end.
+  std::string bad;
   for (int i = 0; i < FColors->Count(); ++i) {
-    const int32_t value = StrToInt("$" + FColors->ValueFromIndex(i));
+    const std::string text = FColors->ValueFromIndex(i);
+    int32_t value = 0;
+    if (!TryStrToInt("$" + text, value)) {
+      value = 0xFFFFFF;
+      if (!bad.empty()) bad += ", ";
+      bad += FColors->Names(i) + "=" + text;
+    }
     FColors->SetValueFromIndex(i, Format("%.6x", {value & 0xFFFFFF}));
   }
+  if (!bad.empty())
+    throw EConvertError("Invalid custom colors (set to white): " + bad);
 }
 
 void TVxCustomColors::Load(const std::string& Section) {
@@ -484,8 +498,18 @@ void TVxCustomColors::Load(const std::string& Section) {
 void TVxCustomColors::Save(const std::string& Section) {
   if (!FRegIniFile)
     throw ENoRegIniFile("Cannot save Custom Colors--No TVxRegIniFile component specified");
+  // The list may have been edited directly: what is saved is normalised
+  // first, so a bad value never reaches the store; it is reported once the
+  // rest is saved.
+  std::optional<EConvertError> invalid;
+  try {
+    NormalizeColors();
+  } catch (const EConvertError& e) {
+    invalid = e;
+  }
   for (int i = 0; i < FColors->Count(); ++i)
     FRegIniFile->WriteString(Section, FColors->Names(i), FColors->ValueFromIndex(i));
+  if (invalid) throw *invalid;
 }
 
 const TPropertyTable& TVxCustomColors::ClassProperties() {

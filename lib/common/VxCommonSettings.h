@@ -178,14 +178,16 @@ public:
   void SetRegIniFile(TVxRegIniFile* Value);
 
   // Every value parsed as hexadecimal, kept to its low 24 bits and written
-  // back as exactly six upper-case digits. A value that is not hexadecimal
-  // raises EConvertError.
+  // back as exactly six upper-case digits. Values that are not hexadecimal
+  // (or do not fit 32 bits) become FFFFFF, the rest are still normalised,
+  // and then EConvertError names the bad ones.
   void NormalizeColors();
   // The section's lines replace the list (a missing section leaves it
   // empty), then NormalizeColors. Raises ENoRegIniFile without a store.
   void Load(const std::string& Section);
-  // Each line written as a string value, in order. Raises ENoRegIniFile
-  // without a store.
+  // NormalizeColors, then each line written as a string value, in order;
+  // an EConvertError of the normalising is raised after the writing.
+  // Raises ENoRegIniFile without a store.
   void Save(const std::string& Section);
 
   static const TPropertyTable& ClassProperties();

@@ -1,6 +1,9 @@
 // VxForms: TVxFormState.
 #include "lib/common/VxForms.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "host/core/typinfo.h"
 #include "host/wm/winapi.h"
 
@@ -13,6 +16,18 @@ void ShowError(const Exception& E) {
 
 bool SizeableBorder(const TCustomForm* Form) {
   return Form->BorderStyle() == bsSizeable || Form->BorderStyle() == bsSizeToolWin;
+}
+
+// Window coordinates the window system can hold: X11 keeps a window's place
+// in 16-bit signed and its size in 16-bit unsigned numbers. Saved bounds
+// outside them come from a damaged or hand-edited file.
+constexpr int64_t kMinCoordinate = -32768;
+constexpr int64_t kMaxCoordinate = 32767;
+
+bool PlausibleBounds(int64_t Left, int64_t Top, int64_t Right, int64_t Bottom) {
+  auto inRange = [](int64_t v) { return v >= kMinCoordinate && v <= kMaxCoordinate; };
+  return inRange(Left) && inRange(Top) && inRange(Right) && inRange(Bottom) && Right > Left &&
+         Bottom > Top;
 }
 
 }  // namespace
@@ -85,10 +100,13 @@ void TVxFormState::FormCreate(TObject* Sender) {
   if (FEnabled) {
     if (!FRegIniFile) {
       ShowError(ENoRegIniFile("Cannot restore Form State--No TVxRegIniFile component specified"));
-    } else if (FRegIniFile->ReadBool(StateSection(), "Saved", false)) {
-      // Saved bounds win over centring. (Forms here are never MDI parents,
-      // which would keep their position mode.)
-      if (TCustomForm* form = OwnerForm()) form->SetPosition(poDesigned);
+    } else if (TCustomForm* form = OwnerForm();
+               form && FRegIniFile->ReadBool(StateSection(), "Saved", false)) {
+      // Saved bounds win over centring, unless they are impossible and will
+      // not be restored. (Forms here are never MDI parents, which would keep
+      // their position mode.)
+      TRect bounds;
+      if (ReadSavedBounds(form, bounds)) form->SetPosition(poDesigned);
     }
   }
   if (FOrigCreateHandler) FOrigCreateHandler(Sender);
@@ -140,34 +158,46 @@ void TVxFormState::RestoreState() {
     ShowError(ENoRegIniFile("Cannot restore Form State--No TVxRegIniFile component specified"));
   } else if (form) {
     const std::string section = StateSection();
-    const int l = FRegIniFile->ReadInteger(section, "Left", form->Left());
-    const int t = FRegIniFile->ReadInteger(section, "Top", form->Top());
-    int r = l + form->Width();
-    int b = t + form->Height();
-    if (SizeableBorder(form)) {
-      r = FRegIniFile->ReadInteger(section, "Right", r);
-      b = FRegIniFile->ReadInteger(section, "Bottom", b);
+    TRect saved;
+    if (ReadSavedBounds(form, saved)) {
+      const HWND handle = form->Handle();
+      TWindowPlacement placement;
+      GetWindowPlacement(handle, placement);
+      TRect normal = saved;
+      const TPoint topLeft{saved.Left, saved.Top};
+      if (!MonitorFromPoint(topLeft, MONITOR_DEFAULTTONULL)) {
+        // Saved on a monitor that is gone: to the primary monitor's corner.
+        TMonitorInfo info;
+        TPoint origin{0, 0};
+        if (GetMonitorInfo(MonitorFromPoint(topLeft, MONITOR_DEFAULTTOPRIMARY), info))
+          origin = {info.rcMonitor.Left, info.rcMonitor.Top};
+        normal = {origin.X, origin.Y, origin.X + saved.Width(), origin.Y + saved.Height()};
+      }
+      placement.rcNormalPosition = normal;
+      // A form that is about to be shown gets its place without being shown
+      // early; showing it is the form's own business.
+      if (!IsWindowVisible(handle)) placement.showCmd = SW_HIDE;
+      SetWindowPlacement(handle, placement);
     }
-    const HWND handle = form->Handle();
-    TWindowPlacement placement;
-    GetWindowPlacement(handle, placement);
-    TRect normal{l, t, r, b};
-    if (!MonitorFromPoint({l, t}, MONITOR_DEFAULTTONULL)) {
-      // Saved on a monitor that is gone: to the primary monitor's corner.
-      TMonitorInfo info;
-      TPoint origin{0, 0};
-      if (GetMonitorInfo(MonitorFromPoint({l, t}, MONITOR_DEFAULTTOPRIMARY), info))
-        origin = {info.rcMonitor.Left, info.rcMonitor.Top};
-      normal = {origin.X, origin.Y, origin.X + (r - l), origin.Y + (b - t)};
-    }
-    placement.rcNormalPosition = normal;
-    // A form that is about to be shown gets its place without being shown
-    // early; showing it is the form's own business.
-    if (!IsWindowVisible(handle)) placement.showCmd = SW_HIDE;
-    SetWindowPlacement(handle, placement);
     if (FRegIniFile->ReadBool(section, "Maximized", false)) form->SetWindowState(wsMaximized);
   }
   if (OnRestoreState) OnRestoreState(this);
+}
+
+bool TVxFormState::ReadSavedBounds(const TCustomForm* Form, TRect& Bounds) const {
+  const std::string section = StateSection();
+  // In 64 bits: a damaged file may hold values whose sums overflow an int.
+  const int64_t l = FRegIniFile->ReadInteger(section, "Left", Form->Left());
+  const int64_t t = FRegIniFile->ReadInteger(section, "Top", Form->Top());
+  int64_t r = l + Form->Width();
+  int64_t b = t + Form->Height();
+  if (SizeableBorder(Form)) {
+    r = FRegIniFile->ReadInteger(section, "Right", static_cast<int>(std::clamp<int64_t>(r, INT32_MIN, INT32_MAX)));
+    b = FRegIniFile->ReadInteger(section, "Bottom", static_cast<int>(std::clamp<int64_t>(b, INT32_MIN, INT32_MAX)));
+  }
+  if (!PlausibleBounds(l, t, r, b)) return false;
+  Bounds = {static_cast<int>(l), static_cast<int>(t), static_cast<int>(r), static_cast<int>(b)};
+  return true;
 }
 
 const TPropertyTable& TVxFormState::ClassProperties() {

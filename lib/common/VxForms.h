@@ -47,7 +47,8 @@ public:
   // still closes. Then OnSaveState.
   virtual void SaveState();
   // Reads the bounds back (the form's own for what is missing; a fixed
-  // border keeps the form's size), moves them to the primary monitor's
+  // border keeps the form's size; bounds no window can have, such as a right
+  // edge left of the left one, count as none saved), moves them to the primary monitor's
   // top-left corner when their top-left point lies on no monitor, sets them
   // as the form's normal bounds and maximises the form when it was. Then
   // OnRestoreState.
@@ -70,6 +71,9 @@ protected:
 
 private:
   TCustomForm* OwnerForm() const;
+  // The saved normal bounds, completed from the form; false when the store
+  // holds bounds that no window can have.
+  bool ReadSavedBounds(const TCustomForm* Form, TRect& Bounds) const;
 
   bool FEnabled = true;
   std::string FSection;

@@ -137,8 +137,13 @@ void TVxFrameController::UpdateControls() { PushToAllControls(fcpAll); }
 
 void TVxFrameController::PushToAllControls(TVxFrameControllerProperty Prop) {
   if (FUpdateCount > 0 || FFrameList.empty()) return;
-  // By index: a control may leave the list while it takes a value.
-  for (size_t i = 0; i < FFrameList.size(); ++i) PushToControl(FFrameList[i], Prop);
+  // Over a copy: a control may leave the list while it takes a value (or
+  // free another one), which would shift the list under an index. A control
+  // that left before its turn is skipped, so a freed one is never touched.
+  const std::vector<TControl*> controls = FFrameList;
+  for (TControl* control : controls)
+    if (std::find(FFrameList.begin(), FFrameList.end(), control) != FFrameList.end())
+      PushToControl(control, Prop);
 }
 
 void TVxFrameController::PushToControl(TControl* Control, TVxFrameControllerProperty Prop) {

@@ -308,6 +308,36 @@ TEST_F(FormStateTest, PositionOnNoMonitorGoesToThePrimaryCorner) {
   }
 }
 
+TEST_F(FormStateTest, ImpossibleSavedBoundsCountAsNoneSaved) {
+  // Hand-edited or damaged sections: the form keeps its designed place and
+  // size (centred here), and a later close saves that, not the damage.
+  const char* cases[] = {
+      "Left=2147483647\nTop=0\nRight=-2147483648\nBottom=500\n",
+      "Left=-2147483648\nTop=-2147483648\nRight=2147483647\nBottom=2147483647\n",
+      "Left=2147483647\nTop=2147483647\n",  // the size added to these overflows
+      "Left=500\nTop=100\nRight=200\nBottom=400\n",  // right edge left of the left one
+      "Left=100\nTop=100\nRight=100\nBottom=100\n",  // empty
+      "Left=0\nTop=0\nRight=40000\nBottom=300\n",    // wider than any window can be
+  };
+  for (const char* bounds : cases) {
+    SCOPED_TRACE(bounds);
+    WriteFileAtomically(Dir + "/opt/app/demo.ini",
+                        std::string("[frmMainFormState]\nMaximized=0\n") + bounds + "Saved=1\n");
+    {
+      TProgram p(ptIniFile, "", bsSizeable, poScreenCenter);
+      EXPECT_EQ(p.Form->Position(), poScreenCenter);
+      p.Show(Kit);
+      EXPECT_EQ(p.WindowRect(), (TRect{440, 250, 840, 550}));
+      p.CloseAndDestroy(Kit);
+    }
+    TVxRegIniFile store(nullptr);
+    store.SetPathType(ptIniFile);
+    EXPECT_EQ(store.ReadInteger("frmMainFormState", "Left", 0), 440);
+    EXPECT_EQ(store.ReadInteger("frmMainFormState", "Right", 0), 840);
+  }
+  EXPECT_TRUE(Shown.empty());
+}
+
 TEST_F(FormStateTest, AMonitorThatWentAwayRestoresOnThePrimaryOne) {
   Screen().SetMonitors({{{1000, 0, 2280, 1024}, {1000, 0, 2280, 984}, true},
                         {{0, 200, 1000, 968}, {0, 200, 1000, 968}, false}});

@@ -255,6 +255,48 @@ TEST_F(FrameControllerTest, UnlinkingAndDestruction) {
 }
 
 // [SECTION] Push rules
+// A control that leaves the controller while it takes a value (as a control
+// might that switches to custom framing when told a new frame style).
+class TLeavingControl : public TFramedControl {
+public:
+  explicit TLeavingControl(TComponent* AOwner) : TFramedControl(AOwner) {}
+  bool LeaveOnFrameColor = false;
+  void TakeFrameColor(TColor v) {
+    SetFrameColor(v);
+    if (LeaveOnFrameColor) SetFrameController(nullptr);
+  }
+  static const TPropertyTable& ClassProperties() {
+    static const TPropertyTable Table =
+        TPropertyTable(TFramedControl::ClassProperties())
+            .Int("FrameColor", &TLeavingControl::FrameColor, &TLeavingControl::TakeFrameColor, "TColor");
+    return Table;
+  }
+  const TPropertyTable& PublishedProperties() const override { return ClassProperties(); }
+};
+
+TEST_F(FrameControllerTest, AControlLeavingDuringAPushDoesNotMakeTheNextOneMissIt) {
+  // Each position of the leaving control among three, and both a single
+  // property and a push of everything.
+  for (int leaving = 0; leaving < 3; ++leaving) {
+    for (bool pushAll : {false, true}) {
+      SCOPED_TRACE("leaving control at " + std::to_string(leaving) + (pushAll ? ", push all" : ""));
+      std::vector<TFramedControl*> controls;
+      for (int i = 0; i < 3; ++i) {
+        TFramedControl* c = i == leaving ? Linked<TLeavingControl>() : Linked<TFramedControl>();
+        controls.push_back(c);
+      }
+      static_cast<TLeavingControl*>(controls[leaving])->LeaveOnFrameColor = true;
+      if (pushAll)
+        Controller->UpdateControls();
+      else
+        Controller->SetFrameColor(Controller->FrameColor() == clLime ? clTeal : clLime);
+      for (TFramedControl* c : controls) EXPECT_EQ(c->FrameColor(), Controller->FrameColor());
+      EXPECT_EQ(Controller->Controls().size(), 2u);
+      for (TFramedControl* c : controls) delete c;
+    }
+  }
+}
+
 
 TEST_F(FrameControllerTest, EachSetterPushesItsOwnPropertyWhenTheValueChanges) {
   auto* c = Linked<TFramedControl>();

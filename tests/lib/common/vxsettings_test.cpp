@@ -462,6 +462,50 @@ TEST_F(CustomColorsTest, NonHexValueRaisesTheConversionError) {
   }
 }
 
+TEST_P(RegIniKindTest, BadCustomColoursAreReportedAndNeverPoisonTheStore) {
+  // Bad values reach the set by a direct edit of the list, by SetColors and
+  // by a hand-edited store. Each time the rest of the set stays usable, the
+  // bad entry turns white and is named in the error, and a save leaves a
+  // section that loads cleanly.
+  const std::string path = GetParam() == ptIniFile ? "colors.ini" : "\\Software\\Vexa\\Colors";
+  for (const char* bad : {"", "-1", "$10", "FFFFFFFFFF", "xyz"}) {
+    SCOPED_TRACE(std::string("bad value '") + bad + "'");
+    auto store = Store(path, GetParam());
+    store->EraseSection("CustomColors");
+    TVxCustomColors colors(nullptr);
+    colors.SetRegIniFile(store.get());
+    colors.Colors()->SetValue("ColorA", "123abc");
+    colors.Colors()->Put(1, std::string("ColorB=") + bad);  // edited directly
+    try {
+      colors.Save("CustomColors");
+      FAIL() << "the bad value was saved without a word";
+    } catch (const EConvertError& e) {
+      EXPECT_NE(e.Message().find(std::string("ColorB=") + bad), std::string::npos) << e.Message();
+    }
+    EXPECT_EQ(store->ReadString("CustomColors", "ColorA", ""), "123ABC");
+    EXPECT_EQ(store->ReadString("CustomColors", "ColorB", ""), "FFFFFF");
+    EXPECT_NO_THROW(colors.Load("CustomColors"));
+    EXPECT_EQ(colors.Colors()->Count(), 16);
+
+    // A store edited by hand: the load keeps the good ones and reports.
+    store->WriteString("CustomColors", "ColorC", bad);
+    store->WriteString("CustomColors", "ColorD", "00ff00");
+    EXPECT_THROW(colors.Load("CustomColors"), EConvertError);
+    EXPECT_EQ(colors.Colors()->Values("ColorA"), "123ABC");
+    EXPECT_EQ(colors.Colors()->Values("ColorC"), "FFFFFF");
+    EXPECT_EQ(colors.Colors()->Values("ColorD"), "00FF00");
+    colors.Save("CustomColors");  // heals the store
+    EXPECT_NO_THROW(colors.Load("CustomColors"));
+
+    // SetColors with a bad line still normalises the lines after it.
+    TStringList lines;
+    lines.Add(std::string("ColorA=") + bad);
+    lines.Add("ColorB=abc");
+    EXPECT_THROW(colors.SetColors(&lines), EConvertError);
+    EXPECT_EQ(Lines(*colors.Colors()), (std::vector<std::string>{"ColorA=FFFFFF", "ColorB=000ABC"}));
+  }
+}
+
 TEST_F(CustomColorsTest, LoadAndSaveNeedAStore) {
   TVxCustomColors colors(nullptr);
   try {
