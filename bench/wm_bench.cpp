@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "bench/wm_bench_util.h"
 #include "host/gfx/graphics.h"
 #include "host/wm/headless.h"
 #include "host/wm/winapi.h"
@@ -22,39 +23,8 @@ public:
   long long Count = 0;
 };
 
-// Paints its whole client area in one colour, as a simple control would.
-class TPainter : public IWindowTarget {
-public:
-  void WindowMessage(HWND hwnd, TMessage& m) override {
-    if (m.Msg == WM_PAINT) {
-      TPaintStruct ps;
-      HDC dc = BeginPaint(hwnd, ps);
-      TRect r;
-      GetClientRect(hwnd, r);
-      dc->Brush().SetColor(Color);
-      dc->FillRect(r);
-      EndPaint(hwnd, ps);
-      ++Paints;
-      return;
-    }
-    DefWindowProc(hwnd, m);
-  }
-  TColor Color = clSilver;
-  long long Paints = 0;
-};
-
-HWND Create(IWindowTarget* target, HWND parent, TRect r, DWORD style, TColor background) {
-  TCreateInfo ci;
-  ci.Style = style | WS_VISIBLE | (parent ? WS_CHILD : 0);
-  ci.X = r.Left;
-  ci.Y = r.Top;
-  ci.Width = r.Width();
-  ci.Height = r.Height();
-  ci.Parent = parent;
-  ci.Target = target;
-  ci.Background = background;
-  return CreateWindowEx(ci);
-}
+using benchwm::Create;
+using benchwm::TPainter;
 
 void BM_SendMessageMillion(benchmark::State& state) {
   THeadlessBackend screen;

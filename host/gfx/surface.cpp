@@ -1,22 +1,95 @@
 #include "host/gfx/surface.h"
 
 #include <algorithm>
+#include <utility>
+
+THeapPixelBlock::THeapPixelBlock(size_t capacity)
+    : TPixelBlock(capacity ? new uint32_t[capacity] : nullptr, capacity) {}
+
+THeapPixelBlock::~THeapPixelBlock() { delete[] FPixels; }
+
+TSurface::TSurface(const TSurface& other) { *this = other; }
+
+TSurface& TSurface::operator=(const TSurface& other) {
+  if (this == &other) return *this;
+  Reshape(other.FWidth, other.FHeight);
+  if (PixelCount()) std::memcpy(FData, other.FData, PixelCount() * sizeof(uint32_t));
+  return *this;
+}
+
+TSurface::TSurface(TSurface&& other) noexcept { *this = std::move(other); }
+
+TSurface& TSurface::operator=(TSurface&& other) noexcept {
+  if (this == &other) return *this;
+  FWidth = std::exchange(other.FWidth, 0);
+  FHeight = std::exchange(other.FHeight, 0);
+  FBlock = std::move(other.FBlock);
+  FData = std::exchange(other.FData, nullptr);
+  other.FBlock.reset();
+  return *this;
+}
 
 void TSurface::SetSize(int width, int height, uint32_t fill) {
   width = std::max(width, 0);
   height = std::max(height, 0);
   if (width == FWidth && height == FHeight) return;
-  std::vector<uint32_t> pixels(size_t(width) * size_t(height), fill & 0x00FFFFFF);
-  const int w = std::min(width, FWidth);
-  const int h = std::min(height, FHeight);
-  for (int y = 0; w > 0 && y < h; ++y)
-    std::memcpy(pixels.data() + size_t(y) * size_t(width), Row(y), size_t(w) * sizeof(uint32_t));
-  FPixels.swap(pixels);
+  fill &= 0x00FFFFFF;
+  const int keepW = std::min(width, FWidth);
+  const int keepH = std::min(height, FHeight);
+  const size_t needed = size_t(width) * size_t(height);
+  if (needed > Capacity()) {
+    TSurface resized;
+    resized.Reshape(width, height);
+    for (int y = 0; y < height; ++y) {
+      uint32_t* dst = resized.Row(y);
+      const int kept = y < keepH ? keepW : 0;
+      if (kept > 0) std::memcpy(dst, Row(y), size_t(kept) * sizeof(uint32_t));
+      std::fill(dst + kept, dst + width, fill);
+    }
+    *this = std::move(resized);
+    return;
+  }
+  // In place: the rows move to their new stride. Widening moves them
+  // towards the end, so the last row goes first; narrowing the other way.
+  const int oldW = FWidth;
+  uint32_t* data = FData;
+  auto moveRow = [&](int y) {
+    if (keepW > 0 && oldW != width)
+      std::memmove(data + size_t(y) * size_t(width), data + size_t(y) * size_t(oldW),
+                   size_t(keepW) * sizeof(uint32_t));
+    uint32_t* row = data + size_t(y) * size_t(width);
+    std::fill(row + keepW, row + width, fill);
+  };
+  if (width > oldW) {
+    for (int y = keepH - 1; y >= 0; --y) moveRow(y);
+  } else {
+    for (int y = 0; y < keepH; ++y) moveRow(y);
+  }
+  for (int y = keepH; y < height; ++y) std::fill(data + size_t(y) * size_t(width), data + size_t(y + 1) * size_t(width), fill);
   FWidth = width;
   FHeight = height;
 }
 
-void TSurface::Fill(uint32_t value) { std::fill(FPixels.begin(), FPixels.end(), value & 0x00FFFFFF); }
+void TSurface::Reshape(int width, int height) {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  const size_t needed = size_t(width) * size_t(height);
+  if (needed > Capacity()) FBlock = std::make_shared<THeapPixelBlock>(needed);
+  FData = FBlock ? FBlock->Pixels() : nullptr;
+  FWidth = width;
+  FHeight = height;
+}
+
+void TSurface::Attach(std::shared_ptr<TPixelBlock> block, int width, int height) {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  FBlock = std::move(block);
+  FData = FBlock ? FBlock->Pixels() : nullptr;
+  FWidth = FBlock ? width : 0;
+  FHeight = FBlock ? height : 0;
+}
+
+void TSurface::Fill(uint32_t value) { std::fill(FData, FData + PixelCount(), value & 0x00FFFFFF); }
 
 TRopMasks RopMasks(TPenMode mode, uint32_t p) {
   constexpr uint32_t ones = 0x00FFFFFF;

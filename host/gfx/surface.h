@@ -4,29 +4,69 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "host/gfx/types.h"
+
+// The memory behind a surface's pixels. Plain surfaces own a block on the
+// heap; a display backend may hand out blocks that its display system reads
+// directly (a shared-memory image), so a window's pixels are never copied
+// on their way to the screen.
+class TPixelBlock {
+public:
+  TPixelBlock(uint32_t* pixels, size_t capacity) : FPixels(pixels), FCapacity(capacity) {}
+  virtual ~TPixelBlock() = default;
+  TPixelBlock(const TPixelBlock&) = delete;
+  TPixelBlock& operator=(const TPixelBlock&) = delete;
+  uint32_t* Pixels() const { return FPixels; }
+  // Pixels the block holds.
+  size_t Capacity() const { return FCapacity; }
+
+protected:
+  uint32_t* FPixels;
+  size_t FCapacity;
+};
+
+// A block on the heap; its pixels are not cleared when it is made.
+class THeapPixelBlock : public TPixelBlock {
+public:
+  explicit THeapPixelBlock(size_t capacity);
+  ~THeapPixelBlock() override;
+};
 
 class TSurface {
 public:
   TSurface() = default;
   TSurface(int width, int height, uint32_t fill = 0x00FFFFFF) { SetSize(width, height, fill); }
+  // Copies have pixels of their own; moves take the memory along.
+  TSurface(const TSurface& other);
+  TSurface& operator=(const TSurface& other);
+  TSurface(TSurface&& other) noexcept;
+  TSurface& operator=(TSurface&& other) noexcept;
 
   // Resizes, keeping the pixels of the overlapping part; new pixels take fill.
   void SetSize(int width, int height, uint32_t fill = 0x00FFFFFF);
+  // Resizes without keeping or clearing anything, reusing the memory when it
+  // is large enough: for a buffer that is about to be painted whole.
+  void Reshape(int width, int height);
+  // Makes the surface width x height over the given memory (which must hold
+  // at least width * height pixels); the pixels are what the block holds.
+  void Attach(std::shared_ptr<TPixelBlock> block, int width, int height);
+  // The memory (null for an empty surface) and how many pixels it could hold.
+  const std::shared_ptr<TPixelBlock>& Block() const { return FBlock; }
+  size_t Capacity() const { return FBlock ? FBlock->Capacity() : 0; }
+
   int Width() const { return FWidth; }
   int Height() const { return FHeight; }
   bool IsEmpty() const { return FWidth <= 0 || FHeight <= 0; }
   TRect BoundsRect() const { return {0, 0, FWidth, FHeight}; }
   // Pixels per row (rows are contiguous: stride equals width).
   int Stride() const { return FWidth; }
-
-  uint32_t* Row(int y) { return FPixels.data() + size_t(y) * size_t(FWidth); }
-  const uint32_t* Row(int y) const { return FPixels.data() + size_t(y) * size_t(FWidth); }
-  uint32_t* Data() { return FPixels.data(); }
-  const uint32_t* Data() const { return FPixels.data(); }
-
+  uint32_t* Row(int y) { return FData + size_t(y) * size_t(FWidth); }
+  const uint32_t* Row(int y) const { return FData + size_t(y) * size_t(FWidth); }
+  uint32_t* Data() { return FData; }
+  const uint32_t* Data() const { return FData; }
   // Checked access: reads outside give 0, writes outside are ignored.
   uint32_t Pixel(int x, int y) const {
     return (x >= 0 && y >= 0 && x < FWidth && y < FHeight) ? Row(y)[x] : 0;
@@ -37,9 +77,12 @@ public:
   void Fill(uint32_t value);
 
 private:
+  size_t PixelCount() const { return size_t(FWidth) * size_t(FHeight); }
+
   int FWidth = 0;
   int FHeight = 0;
-  std::vector<uint32_t> FPixels;
+  std::shared_ptr<TPixelBlock> FBlock;
+  uint32_t* FData = nullptr;
 };
 
 // Every binary raster operation reduces to dest = (dest & And) ^ Xor.

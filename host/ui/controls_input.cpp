@@ -219,7 +219,7 @@ void TWinControl::WMMouseLeave(TMessage& Message) {
 }
 
 void TWinControl::WMSetCursor(TMessage& Message) {
-  const HWND cursorWnd = reinterpret_cast<HWND>(Message.WParam);
+  const HWND cursorWnd = HwndFromParam(intptr_t(Message.WParam));
   const int hit = int(int16_t(Message.LParamLo()));
   if (FHandle && cursorWnd == FHandle && hit == HTCLIENT) {
     TCursor cursor = Screen ? Screen->Cursor() : crDefault;

@@ -653,7 +653,7 @@ void TWinControl::CMCursorChanged(TMessage&) {
   if (!FHandle || GetCapture()) return;
   TPoint p;
   if (!GetCursorPos(p)) return;
-  if (FindDragTarget(p, false) == this) Perform(WM_SETCURSOR, reinterpret_cast<WPARAM>(FHandle), HTCLIENT);
+  if (FindDragTarget(p, false) == this) Perform(WM_SETCURSOR, WPARAM(HwndToParam(FHandle)), HTCLIENT);
 }
 
 void TWinControl::CMShowHintChanged(TMessage&) { NotifyControls(CM_PARENTSHOWHINTCHANGED); }
@@ -725,7 +725,7 @@ bool TWinControl::DoControlMsg(HWND ControlHandle, TMessage& Message) {
 }
 
 void TWinControl::WMCommand(TMessage& Message) {
-  if (!DoControlMsg(reinterpret_cast<HWND>(Message.LParam), Message)) DefaultHandler(Message);
+  if (!DoControlMsg(HwndFromParam(intptr_t(Message.LParam)), Message)) DefaultHandler(Message);
 }
 
 void TWinControl::WMNotify(TMessage& Message) {
@@ -761,15 +761,15 @@ void TWinControl::WMCompareItem(TMessage& Message) {
 }
 
 void TWinControl::WMHScroll(TMessage& Message) {
-  if (!Message.LParam || !DoControlMsg(reinterpret_cast<HWND>(Message.LParam), Message)) DefaultHandler(Message);
+  if (!Message.LParam || !DoControlMsg(HwndFromParam(intptr_t(Message.LParam)), Message)) DefaultHandler(Message);
 }
 
 void TWinControl::WMVScroll(TMessage& Message) {
-  if (!Message.LParam || !DoControlMsg(reinterpret_cast<HWND>(Message.LParam), Message)) DefaultHandler(Message);
+  if (!Message.LParam || !DoControlMsg(HwndFromParam(intptr_t(Message.LParam)), Message)) DefaultHandler(Message);
 }
 
 void TWinControl::WMCtlColor(TMessage& Message) {
-  if (!DoControlMsg(reinterpret_cast<HWND>(Message.LParam), Message)) DefaultHandler(Message);
+  if (!DoControlMsg(HwndFromParam(intptr_t(Message.LParam)), Message)) DefaultHandler(Message);
 }
 
 // [SECTION] Message entry and dispatch
@@ -920,7 +920,7 @@ void vxctl::DefMouseMessage(HWND Wnd, TMessage& Message) {
   if (Message.Msg == WM_RBUTTONUP && IsWindow(Wnd)) {
     TPoint p = PointFromLParam(Message.LParam);
     ::ClientToScreen(Wnd, p);
-    SendMessage(Wnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(Wnd), PointToLParam(p));
+    SendMessage(Wnd, WM_CONTEXTMENU, WPARAM(HwndToParam(Wnd)), PointToLParam(p));
   }
 }
 

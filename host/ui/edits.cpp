@@ -242,7 +242,7 @@ void TCustomEdit::NotifyChange() {
     const HWND parent = GetParent(FHandle);
     if (parent) {
       const WPARAM w = WPARAM(uint32_t(GetWindowLong(FHandle, GWL_ID)) & 0xFFFF) | (WPARAM(EN_CHANGE) << 16);
-      SendMessage(parent, WM_COMMAND, w, reinterpret_cast<LPARAM>(FHandle));
+      SendMessage(parent, WM_COMMAND, w, HwndToParam(FHandle));
     }
     return;
   }
@@ -522,7 +522,7 @@ bool TCustomEdit::EditWindowProc(TMessage& Message) {
       if (ThemeServices().Enabled()) RedrawWindow(FHandle, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
       if (const HWND parent = GetParent(FHandle)) {
         const WPARAM w = WPARAM(uint32_t(GetWindowLong(FHandle, GWL_ID)) & 0xFFFF) | (WPARAM(EN_SETFOCUS) << 16);
-        SendMessage(parent, WM_COMMAND, w, reinterpret_cast<LPARAM>(FHandle));
+        SendMessage(parent, WM_COMMAND, w, HwndToParam(FHandle));
       }
       return true;
     }
@@ -534,7 +534,7 @@ bool TCustomEdit::EditWindowProc(TMessage& Message) {
       if (ThemeServices().Enabled()) RedrawWindow(FHandle, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
       if (const HWND parent = GetParent(FHandle)) {
         const WPARAM w = WPARAM(uint32_t(GetWindowLong(FHandle, GWL_ID)) & 0xFFFF) | (WPARAM(EN_KILLFOCUS) << 16);
-        SendMessage(parent, WM_COMMAND, w, reinterpret_cast<LPARAM>(FHandle));
+        SendMessage(parent, WM_COMMAND, w, HwndToParam(FHandle));
       }
       return true;
     }
@@ -630,7 +630,7 @@ bool TCustomEdit::UserReplace(int From, int To, const std::string& Text, int Und
       if (FHandle) {
         if (const HWND parent = GetParent(FHandle)) {
           const WPARAM w = WPARAM(uint32_t(GetWindowLong(FHandle, GWL_ID)) & 0xFFFF) | (WPARAM(EN_MAXTEXT) << 16);
-          SendMessage(parent, WM_COMMAND, w, reinterpret_cast<LPARAM>(FHandle));
+          SendMessage(parent, WM_COMMAND, w, HwndToParam(FHandle));
         }
       }
       if (text.empty()) {

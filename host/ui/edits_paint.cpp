@@ -340,7 +340,7 @@ void TCustomEdit::EditScroll(int Bar, int Code) {
     if (const HWND parent = GetParent(FHandle)) {
       const WORD code = Bar == SB_VERT ? EN_VSCROLL : EN_HSCROLL;
       const WPARAM w = WPARAM(uint32_t(GetWindowLong(FHandle, GWL_ID)) & 0xFFFF) | (WPARAM(code) << 16);
-      SendMessage(parent, WM_COMMAND, w, reinterpret_cast<LPARAM>(FHandle));
+      SendMessage(parent, WM_COMMAND, w, HwndToParam(FHandle));
     }
   }
 }
@@ -365,7 +365,7 @@ void TCustomEdit::EditPaint(TMessage& Message) {
   c.Brush().SetColor(clWindow);
   c.Brush().SetStyle(bsSolid);
   if (const HWND parent = GetParent(FHandle)) {
-    if (SendMessage(parent, WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(FHandle)) == 0) {
+    if (SendMessage(parent, WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc), HwndToParam(FHandle)) == 0) {
       c.Font().SetColor(FFont->Color());
       c.Brush().SetColor(FColor);
     }

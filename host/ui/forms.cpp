@@ -1097,7 +1097,7 @@ void TScreen::SetCursor(TCursor Value) {
     if (GetCursorPos(p)) {
       if (HWND h = WindowFromPoint(p)) {
         const LRESULT hit = SendMessage(h, WM_NCHITTEST, 0, MAKELPARAM(p.X, p.Y));
-        SendMessage(h, WM_SETCURSOR, reinterpret_cast<WPARAM>(h), MAKELPARAM(int(hit), WM_MOUSEMOVE));
+        SendMessage(h, WM_SETCURSOR, WPARAM(HwndToParam(h)), MAKELPARAM(int(hit), WM_MOUSEMOVE));
         return;
       }
     }

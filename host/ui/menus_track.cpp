@@ -796,7 +796,7 @@ TMenuItem* TMenuTracker::Run() {
         FreeDeviceContexts();
         if (FOwner && IsWindow(FOwner)) {
           const HWND inner = FLevels.empty() ? nullptr : FLevels.back()->Wnd;
-          SendMessage(FOwner, WM_ENTERIDLE, MSGF_MENU, reinterpret_cast<LPARAM>(inner));
+          SendMessage(FOwner, WM_ENTERIDLE, MSGF_MENU, HwndToParam(inner));
         }
         if (FDone) break;
         if (!PeekMessage(msg, nullptr, 0, 0, PM_NOREMOVE)) WaitMessage();

@@ -103,8 +103,22 @@ public:
   // image removes the icon. Backends without window icons ignore it.
   virtual void SetNativeWindowIcon(TNativeWindow /*window*/, const TSurface& /*image*/,
                                    std::span<const uint8_t> /*alpha*/) {}
+  // Makes `buffer` width x height for the window manager to paint a
+  // top-level window into and to Present from. With keepPixels the part
+  // both sizes share keeps its pixels and new pixels are white; without,
+  // the pixels are undefined (the caller is about to paint them all). The
+  // memory is reused while it is large enough. By default it lives on the
+  // heap; a backend may hand out memory its display system reads directly,
+  // so presenting copies nothing.
+  virtual void SizeBackBuffer(TSurface& buffer, int width, int height, bool keepPixels) {
+    if (keepPixels)
+      buffer.SetSize(width, height, 0x00FFFFFF);
+    else
+      buffer.Reshape(width, height);
+  }
   // Shows the damaged rectangles (window coordinates) of the back buffer,
-  // which has the window's size.
+  // which has the window's size. When this returns the backend is done
+  // reading the buffer: the window manager may paint into it again.
   virtual void Present(TNativeWindow window, const TSurface& backBuffer,
                        std::span<const TRect> damaged) = 0;
 

@@ -4,7 +4,7 @@
 // window lives in our own tree with z-order, clipping of children and
 // siblings, and a non-client area.
 //
-// An HWND points to an internal window record. Every message for a window
+// An HWND is a handle to an internal window record. Every message for a window
 // goes to the IWindowTarget given at creation; a target handles what it wants
 // and calls DefWindowProc for the rest. A device context (HDC) is a TCanvas
 // drawing into the top-level window's back buffer: its device origin is the
@@ -18,6 +18,8 @@
 #pragma once
 
 #include <climits>
+#include <compare>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -45,19 +47,55 @@ using LONG_PTR = intptr_t;
 using UINT_PTR = uintptr_t;
 
 struct TWndRecord;  // internal window record (host/wm/wndstate.h)
-using HWND = TWndRecord*;
+
+// A window handle: a slot of the window manager's handle table and the
+// generation of the window in it. A destroyed window leaves only its slot
+// behind, whose generation moves on, so a stale handle never reaches the
+// window that takes the slot next: IsWindow says false and messages to it
+// are dropped, however many windows came and went since.
+class HWND {
+public:
+  constexpr HWND() noexcept = default;
+  constexpr HWND(std::nullptr_t) noexcept {}
+  static constexpr HWND FromValue(uintptr_t value) noexcept {
+    HWND h;
+    h.FValue = value;
+    return h;
+  }
+  constexpr uintptr_t Value() const noexcept { return FValue; }
+  constexpr explicit operator bool() const noexcept { return FValue != 0; }
+  // The window's record (the window manager's own use). A handle whose
+  // window is gone gives a record that says so (Alive false).
+  TWndRecord* operator->() const;
+  TWndRecord& operator*() const { return *operator->(); }
+  friend constexpr bool operator==(HWND, HWND) noexcept = default;
+  friend constexpr auto operator<=>(HWND, HWND) noexcept = default;
+
+private:
+  uintptr_t FValue = 0;
+};
+
+template <>
+struct std::hash<HWND> {
+  size_t operator()(HWND h) const noexcept { return std::hash<uintptr_t>()(h.Value()); }
+};
+
+// Handles travel in message parameters as integers.
+inline LPARAM HwndToParam(HWND h) { return LPARAM(h.Value()); }
+inline HWND HwndFromParam(intptr_t value) { return HWND::FromValue(uintptr_t(value)); }
+
 using HDC = TCanvas*;
 using HCURSOR = intptr_t;   // a cursor id (IDC_*)
 using HMONITOR = intptr_t;  // 1-based monitor index; 0 = none
 
 // Pseudo windows for SetWindowPos's insert-after argument and CreateWindowEx's parent.
-inline const HWND HWND_TOP = nullptr;
-inline const HWND HWND_BOTTOM = reinterpret_cast<HWND>(intptr_t(1));
-inline const HWND HWND_TOPMOST = reinterpret_cast<HWND>(intptr_t(-1));
-inline const HWND HWND_NOTOPMOST = reinterpret_cast<HWND>(intptr_t(-2));
+inline constexpr HWND HWND_TOP = nullptr;
+inline constexpr HWND HWND_BOTTOM = HWND::FromValue(1);
+inline constexpr HWND HWND_TOPMOST = HWND::FromValue(uintptr_t(-1));
+inline constexpr HWND HWND_NOTOPMOST = HWND::FromValue(uintptr_t(-2));
 // A message-only window: never shown, never a native window (utility windows).
-inline const HWND HWND_MESSAGE = reinterpret_cast<HWND>(intptr_t(-3));
-inline const HWND HWND_DESKTOP = nullptr;
+inline constexpr HWND HWND_MESSAGE = HWND::FromValue(uintptr_t(-3));
+inline constexpr HWND HWND_DESKTOP = nullptr;
 
 // Receives every message sent or dispatched to a window.
 struct IWindowTarget {

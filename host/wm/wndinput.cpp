@@ -264,14 +264,14 @@ void TranslateMouse(const TInputEvent& ev) {
   if (ev.Kind == TInputKind::ButtonUp) mouseMsg = down ? down + 1 : WM_XBUTTONDOWN_ + 1;
 
   if (hit == HTERROR) {
-    SendMessage(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(HTERROR, mouseMsg));
+    SendMessage(target, WM_SETCURSOR, WPARAM(HwndToParam(target)), MAKELPARAM(HTERROR, mouseMsg));
     return;
   }
   bool eat = false;
   if (ev.Kind == TInputKind::ButtonDown && !s.Capture) {
     const HWND root = wm::Root(target);
     if (root != s.Active && !(root->ExStyle & WS_EX_NOACTIVATE)) {
-      const LRESULT r = SendMessage(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(root),
+      const LRESULT r = SendMessage(target, WM_MOUSEACTIVATE, WPARAM(HwndToParam(root)),
                                     MAKELPARAM(hit, mouseMsg));
       if (!wm::Live(target)) return;
       if (r == MA_ACTIVATE || r == MA_ACTIVATEANDEAT) wm::Activate(root, WA_CLICKACTIVE, false);
@@ -280,7 +280,7 @@ void TranslateMouse(const TInputEvent& ev) {
     }
   }
   if (!s.Capture) {
-    SendMessage(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(hit, mouseMsg));
+    SendMessage(target, WM_SETCURSOR, WPARAM(HwndToParam(target)), MAKELPARAM(hit, mouseMsg));
     if (!wm::Live(target)) return;
   }
   if (eat || (ev.Kind != TInputKind::MouseMove && !down)) return;
@@ -624,12 +624,12 @@ void wm::SetFocusInternal(HWND hwnd) {
   const HWND old = s.Focus;
   if (old == hwnd) return;
   if (old && Live(old)) {
-    SendMessage(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
+    SendMessage(old, WM_KILLFOCUS, WPARAM(HwndToParam(hwnd)), 0);
     if (s.Focus != old) return;  // moved elsewhere meanwhile
   }
   if (hwnd && !Live(hwnd)) hwnd = nullptr;
   s.Focus = hwnd;
-  if (hwnd) SendMessage(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old && Live(old) ? old : nullptr), 0);
+  if (hwnd) SendMessage(hwnd, WM_SETFOCUS, WPARAM(HwndToParam(old && Live(old) ? old : nullptr)), 0);
 }
 
 void wm::Activate(HWND top, int how, bool fromBackend) {
@@ -641,7 +641,7 @@ void wm::Activate(HWND top, int how, bool fromBackend) {
     SendMessage(old, WM_NCACTIVATE, 0, 0);
     if (Live(old)) {
       SendMessage(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, (old->Style & WS_MINIMIZE) ? 1 : 0),
-                  reinterpret_cast<LPARAM>(top));
+                  HwndToParam(top));
     }
   }
   s.Active = top;
@@ -664,7 +664,7 @@ void wm::Activate(HWND top, int how, bool fromBackend) {
   SendMessage(top, WM_NCACTIVATE, 1, 0);
   if (!Live(top) || s.Active != top) return;
   SendMessage(top, WM_ACTIVATE, MAKEWPARAM(how, (top->Style & WS_MINIMIZE) ? 1 : 0),
-              reinterpret_cast<LPARAM>(old));
+              HwndToParam(old));
   if (!Live(top) || s.Active != top) return;
   if (!s.Focus || Root(s.Focus) != top) SetFocusInternal(top);
 }
@@ -734,7 +734,7 @@ HWND SetCapture(HWND hwnd) {
   s.Capture = hwnd;
   const HWND root = wm::Root(hwnd);
   if (root->Native) Backend().GrabPointer(root->Native);
-  if (old && wm::Live(old)) SendMessage(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
+  if (old && wm::Live(old)) SendMessage(old, WM_CAPTURECHANGED, 0, HwndToParam(hwnd));
   if (old) wm::ScrollBarCaptureChanged(old);
   return old;
 }

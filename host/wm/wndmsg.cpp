@@ -67,7 +67,7 @@ void DefSetCursor(HWND hwnd, TMessage& m) {
     }
   }
   // The class cursor only when the message is about this window itself.
-  if (reinterpret_cast<HWND>(m.WParam) != hwnd) {
+  if (HwndFromParam(intptr_t(m.WParam)) != hwnd) {
     m.Result = 0;
     return;
   }
@@ -124,6 +124,8 @@ IBackend& Backend() {
 }
 
 void SetBackend(IBackend* backend) {
+  // Pooled buffers may hold memory of the backend that is going.
+  if (backend != CurrentBackend.load(std::memory_order_acquire)) wm::ClearBufferPool();
   CurrentBackend.store(backend, std::memory_order_release);
   if (backend != DefaultBackend.get()) DefaultBackend.reset();
 }
@@ -301,7 +303,7 @@ bool wm::PassesFilter(HWND msgHwnd, UINT message, HWND filter, UINT filterMin, U
   if (message == WM_QUIT) return true;
   if (!InRange(message, filterMin, filterMax)) return false;
   if (!filter) return true;
-  if (filter == reinterpret_cast<HWND>(intptr_t(-1))) return msgHwnd == nullptr;
+  if (filter == HwndFromParam(-1)) return msgHwnd == nullptr;
   return msgHwnd && wm::Live(msgHwnd) && wm::IsAncestorOrSelf(filter, msgHwnd);
 }
 
@@ -423,9 +425,9 @@ bool Fetch(TMsg& msg, HWND filter, UINT filterMin, UINT filterMax, bool remove) 
     }
     if (wm::FetchInput(msg, filter, filterMin, filterMax, remove)) return true;
     if (InRange(WM_PAINT, filterMin, filterMax)) {
-      const HWND paintFilter = filter == reinterpret_cast<HWND>(intptr_t(-1)) ? nullptr : filter;
+      const HWND paintFilter = filter == HwndFromParam(-1) ? nullptr : filter;
       bool found = false;
-      if (filter != reinterpret_cast<HWND>(intptr_t(-1))) {
+      if (filter != HwndFromParam(-1)) {
         while (HWND p = wm::FindPaintable(paintFilter)) {
           if (p->NcPaint) {
             p->NcPaint = false;
@@ -860,8 +862,7 @@ void ResetWindowManager() {
   }
   for (auto& [dc, rec] : s.DCs) delete dc;
   s.DCs.clear();
-  for (HWND w : s.Graveyard) delete w;
-  s.Graveyard.clear();
+  wm::ClearBufferPool();
   {
     std::lock_guard<std::mutex> lock(s.QueueLock);
     s.Posted.clear();

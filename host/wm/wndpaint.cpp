@@ -2,8 +2,10 @@
 // top-level back buffers, BeginPaint/EndPaint, scrolling, and handing the
 // damaged rectangles to the backend.
 #include <algorithm>
+#include <cstring>
 
 #include "host/gfx/graphics.h"
+#include "host/wm/clock.h"
 #include "host/wm/wndstate.h"
 
 namespace {
@@ -458,13 +460,87 @@ void wm::DropWindowDCs(HWND hwnd) {
 
 // [SECTION] Back buffers and presentation
 
+namespace {
+
+// The pool holds at most this many buffers and pixels (16 MB); a buffer is
+// taken from it for a window that needs at least a quarter of its memory.
+constexpr size_t kPoolBuffers = 8;
+constexpr size_t kPoolPixels = size_t(4) << 20;
+// A window that stays far smaller than its buffer for this long (after a
+// maximised window was restored, say) gets a buffer of its own size.
+constexpr uint64_t kShrinkDelayMs = 5000;
+
+size_t PoolPixels() {
+  size_t total = 0;
+  for (const TSurface& b : Wm().BufferPool) total += b.Capacity();
+  return total;
+}
+
+bool FarTooLarge(size_t capacity, size_t needed) { return capacity > 2 * needed + 4096; }
+
+}  // namespace
+
 void wm::EnsureBackBuffer(HWND top) {
+  const int w = top->Width(), h = top->Height();
   if (!top->HasBackBuffer) {
-    top->BackBuffer.SetSize(top->Width(), top->Height(), 0x00FFFFFF);
+    const size_t needed = size_t(std::max(w, 0)) * size_t(std::max(h, 0));
+    std::vector<TSurface>& pool = Wm().BufferPool;
+    size_t best = pool.size();
+    for (size_t i = 0; i < pool.size(); ++i) {
+      const size_t capacity = pool[i].Capacity();
+      if (capacity >= needed && capacity <= 4 * needed + 4096 &&
+          (best == pool.size() || capacity < pool[best].Capacity()))
+        best = i;
+    }
+    if (best < pool.size()) {
+      top->BackBuffer = std::move(pool[best]);
+      pool.erase(pool.begin() + std::ptrdiff_t(best));
+    }
+    Backend().SizeBackBuffer(top->BackBuffer, w, h, false);
     top->HasBackBuffer = true;
-  } else if (top->BackBuffer.Width() != top->Width() || top->BackBuffer.Height() != top->Height()) {
-    top->BackBuffer.SetSize(top->Width(), top->Height(), 0x00FFFFFF);
+    top->SmallSince = 0;
+  } else if (top->BackBuffer.Width() != w || top->BackBuffer.Height() != h) {
+    Backend().SizeBackBuffer(top->BackBuffer, w, h, true);
   }
+}
+
+void wm::ReleaseBackBuffer(HWND top) {
+  if (top->HasBackBuffer && top->BackBuffer.Capacity() > 0 && top->BackBuffer.Capacity() <= kPoolPixels) {
+    std::vector<TSurface>& pool = Wm().BufferPool;
+    pool.push_back(std::move(top->BackBuffer));
+    // The oldest go first.
+    while (pool.size() > kPoolBuffers || PoolPixels() > kPoolPixels) pool.erase(pool.begin());
+  }
+  top->HasBackBuffer = false;
+  top->BackBuffer = TSurface();
+  top->Damage.clear();
+  top->SmallSince = 0;
+}
+
+void wm::ClearBufferPool() { Wm().BufferPool.clear(); }
+
+// A window that shrank for good gives back the memory it no longer needs:
+// its buffer is made anew at its size, the pixels kept.
+static void ShrinkBackBuffer(HWND top) {
+  const size_t needed = size_t(top->BackBuffer.Width()) * size_t(top->BackBuffer.Height());
+  if (!FarTooLarge(top->BackBuffer.Capacity(), needed)) {
+    top->SmallSince = 0;
+    return;
+  }
+  const uint64_t now = ClockNowMs();
+  if (top->SmallSince == 0) {
+    top->SmallSince = now ? now : 1;
+    return;
+  }
+  if (now - top->SmallSince < kShrinkDelayMs) return;
+  TSurface fitted;
+  Backend().SizeBackBuffer(fitted, top->BackBuffer.Width(), top->BackBuffer.Height(), false);
+  if (fitted.Capacity() < top->BackBuffer.Capacity()) {
+    for (int y = 0; y < fitted.Height(); ++y)
+      std::memcpy(fitted.Row(y), top->BackBuffer.Row(y), size_t(fitted.Width()) * sizeof(uint32_t));
+    top->BackBuffer = std::move(fitted);
+  }
+  top->SmallSince = 0;
 }
 
 void wm::AddDamage(HWND top, const TRegion& topRegion) {
@@ -489,6 +565,7 @@ void wm::Present(HWND top) {
   const TRegion damaged = TRegion::FromRects(top->Damage).Intersected(top->BackBuffer.BoundsRect());
   top->Damage.clear();
   if (damaged.IsEmpty()) return;
+  ShrinkBackBuffer(top);
   // The caret is only ever in the presented pixels, never in the back buffer.
   wm::CaretOverlay(top);
   Backend().Present(top->Native, top->BackBuffer, damaged.Rects());

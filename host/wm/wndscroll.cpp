@@ -250,7 +250,7 @@ void Notify(HWND hwnd, int which, bool vertical, int code, int pos = 0) {
   const WPARAM wParam = MAKEWPARAM(code, int(uint16_t(pos)));
   if (which == SB_CTL) {
     const HWND parent = GetParent(hwnd);
-    if (parent) SendMessage(parent, msg, wParam, reinterpret_cast<LPARAM>(hwnd));
+    if (parent) SendMessage(parent, msg, wParam, HwndToParam(hwnd));
   } else {
     SendMessage(hwnd, msg, wParam, 0);
   }

@@ -61,6 +61,7 @@ struct TWndRecord {
   bool HasBackBuffer = false;
   TSurface BackBuffer;
   std::vector<TRect> Damage;  // back-buffer rectangles not yet presented
+  uint64_t SmallSince = 0;    // clock time since when the buffer is far larger than the window
   // The window's icon (SetWindowIcon); IconAlpha empty: opaque.
   TSurface Icon;
   std::vector<uint8_t> IconAlpha;
@@ -100,7 +101,9 @@ struct TWmState {
   std::vector<HWND> TopLevels;  // z-order, topmost first; message-only windows too (never visible)
   std::unordered_set<HWND> Live;
   std::mutex LiveLock;          // guards Live against PostMessage from other threads
-  std::deque<HWND> Graveyard;   // destroyed records kept a while so stale handles stay harmless
+  // Back buffers of destroyed top-level windows, for the next ones to paint
+  // into: menus, hints and pop-ups come and go all the time.
+  std::vector<TSurface> BufferPool;
   std::unordered_map<HDC, TDcRecord> DCs;
 
   // ---- Queues
@@ -206,7 +209,16 @@ void PaintNow(HWND hwnd, bool children, bool eraseOnly);
 // Sends WM_PAINT; a target that neither began painting nor validated gets its
 // window validated, so that an unhandled WM_PAINT cannot repeat forever.
 void SendPaint(HWND hwnd);
+// Gives a top-level window a back buffer of its size: a pooled or new one
+// (pixels undefined: the window is about to be painted whole), or its own
+// one resized (the shared part kept, new parts white).
 void EnsureBackBuffer(HWND top);
+// The record of a live window, null for a handle whose window is gone.
+TWndRecord* RecordOf(HWND hwnd);
+// Hands a top-level window's back buffer to the pool (or frees it).
+void ReleaseBackBuffer(HWND top);
+// Frees the pooled buffers (the backend is changing or the state is reset).
+void ClearBufferPool();
 // Forgets the DCs of a destroyed window's tree.
 void DropWindowDCs(HWND hwnd);
 

@@ -2,13 +2,109 @@
 // z-order, window and client rectangles, SetWindowPos / ShowWindow with the
 // exposures they cause, styles, text and window regions.
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <stdexcept>
 
 #include "host/gfx/graphics.h"
 #include "host/wm/wndstate.h"
 
+// [SECTION] The handle table
+//
+// Window records live while their window does; a handle names a slot of
+// this table and the generation of the record in it. Destroying a window
+// frees its record and moves the slot's generation on, so the slot can be
+// handed to a new window at once while every old handle to it fails: the
+// table keeps nothing of a destroyed window but its slot, and the cost of
+// making a window stays the same however many were made before.
+
 namespace {
 
-constexpr size_t GraveyardSize = 4096;
+constexpr uintptr_t kFirstSlot = 16;  // below it: the HWND_* pseudo handles
+constexpr uint32_t kChunkBits = 12;
+constexpr uint32_t kChunkSize = 1u << kChunkBits;
+constexpr uint32_t kChunks = 1u << 12;  // room for 16 million windows at once
+constexpr uint32_t kMaxGeneration = 0x7FFFFFFF;
+
+struct TSlot {
+  // Read by PostMessage's check from other threads (under the live lock),
+  // written on the UI thread.
+  std::atomic<TWndRecord*> Record{nullptr};
+  std::atomic<uint32_t> Generation{1};
+};
+
+struct THandleTable {
+  // Chunks never move once made, so a slot's address stays valid while
+  // the table grows.
+  std::array<std::atomic<TSlot*>, kChunks> Chunks{};
+  uint32_t Used = 0;
+  std::vector<uint32_t> Free;
+  ~THandleTable() {
+    for (auto& chunk : Chunks) delete[] chunk.load();
+  }
+};
+
+THandleTable& Table() {
+  static THandleTable table;
+  return table;
+}
+
+TSlot* SlotAt(uint32_t index) {
+  TSlot* chunk = Table().Chunks[index >> kChunkBits].load(std::memory_order_acquire);
+  return chunk ? &chunk[index & (kChunkSize - 1)] : nullptr;
+}
+
+HWND NewHandle(TWndRecord* record) {
+  THandleTable& t = Table();
+  uint32_t index;
+  if (!t.Free.empty()) {
+    index = t.Free.back();
+    t.Free.pop_back();
+  } else {
+    if (t.Used >= kChunks * kChunkSize) throw std::runtime_error("Too many windows");
+    index = t.Used++;
+    std::atomic<TSlot*>& chunk = t.Chunks[index >> kChunkBits];
+    if (!chunk.load(std::memory_order_relaxed)) chunk.store(new TSlot[kChunkSize], std::memory_order_release);
+  }
+  TSlot* slot = SlotAt(index);
+  slot->Record.store(record, std::memory_order_release);
+  const uint64_t generation = slot->Generation.load(std::memory_order_relaxed);
+  return HWND::FromValue(uintptr_t(generation << 32) | (uintptr_t(index) + kFirstSlot));
+}
+
+void ReleaseHandle(HWND hwnd) {
+  const uintptr_t low = hwnd.Value() & 0xFFFFFFFFu;
+  const uint32_t index = uint32_t(low - kFirstSlot);
+  TSlot* slot = SlotAt(index);
+  slot->Record.store(nullptr, std::memory_order_release);
+  const uint32_t next = slot->Generation.load(std::memory_order_relaxed) + 1;
+  slot->Generation.store(next > kMaxGeneration ? 1 : next, std::memory_order_release);
+  Table().Free.push_back(index);
+}
+
+}  // namespace
+
+TWndRecord* wm::RecordOf(HWND hwnd) {
+  const uintptr_t value = hwnd.Value();
+  const uintptr_t low = value & 0xFFFFFFFFu;
+  if (low < kFirstSlot || low - kFirstSlot >= uintptr_t(kChunks) * kChunkSize) return nullptr;
+  TSlot* slot = SlotAt(uint32_t(low - kFirstSlot));
+  if (!slot || slot->Generation.load(std::memory_order_acquire) != uint32_t(value >> 32)) return nullptr;
+  return slot->Record.load(std::memory_order_acquire);
+}
+
+TWndRecord* HWND::operator->() const {
+  if (TWndRecord* record = wm::RecordOf(*this)) return record;
+  // A stale handle reads a record that says the window is gone; it is made
+  // anew each time, so nothing written through one stale handle shows
+  // through another.
+  thread_local TWndRecord dead;
+  dead = TWndRecord();
+  dead.Alive = false;
+  return &dead;
+}
+
+namespace {
 
 std::vector<HWND>& SiblingList(HWND hwnd) {
   return hwnd->Parent ? hwnd->Parent->Children : Wm().TopLevels;
@@ -104,16 +200,13 @@ void FreeRecord(HWND hwnd) {
   hwnd->Alive = false;
   hwnd->Target = nullptr;
   hwnd->Children.clear();
-  hwnd->BackBuffer = TSurface();
-  hwnd->Icon = TSurface();
-  hwnd->IconAlpha.clear();
-  hwnd->Update.Clear();
-  hwnd->Damage.clear();
-  s.Graveyard.push_back(hwnd);
-  while (s.Graveyard.size() > GraveyardSize) {
-    delete s.Graveyard.front();
-    s.Graveyard.pop_front();
+  wm::ReleaseBackBuffer(hwnd);
+  TWndRecord* record = wm::RecordOf(hwnd);
+  {
+    std::lock_guard<std::mutex> lock(s.LiveLock);
+    ReleaseHandle(hwnd);
   }
+  delete record;
 }
 
 void SendNcDestroy(HWND hwnd) {
@@ -392,7 +485,7 @@ bool wm::SetWindowPosInternal(HWND hwnd, HWND after, int x, int y, int cx, int c
 
   if (top && !hwnd->MessageOnly) {
     if (sized && hwnd->HasBackBuffer) {
-      hwnd->BackBuffer.SetSize(newRect.Width(), newRect.Height());
+      EnsureBackBuffer(hwnd);
       for (TRect& r : hwnd->Damage) r = IntersectRect(r, hwnd->BackBuffer.BoundsRect());
     }
     if (!fromBackend && hwnd->Native && (moved || sized)) Backend().SetNativeWindowBounds(hwnd->Native, newRect);
@@ -493,7 +586,11 @@ HWND CreateWindowEx(const TCreateInfo& info) {
     owner = wm::Root(info.Parent);
   }
 
-  HWND hwnd = new TWndRecord;
+  HWND hwnd;
+  {
+    std::lock_guard<std::mutex> lock(s.LiveLock);
+    hwnd = NewHandle(new TWndRecord);
+  }
   hwnd->Target = info.Target;
   hwnd->ClassName = info.ClassName;
   hwnd->Text = info.Caption;
@@ -622,9 +719,7 @@ HWND SetParent(HWND child, HWND newParent) {
       child->Native = 0;
       child->NativeShown = false;
     }
-    child->HasBackBuffer = false;
-    child->BackBuffer = TSurface();
-    child->Damage.clear();
+    wm::ReleaseBackBuffer(child);
     child->MessageOnly = false;
   }
   child->Parent = newParent;
@@ -913,7 +1008,7 @@ LONG_PTR GetWindowLong(HWND hwnd, int index) {
     case GWL_EXSTYLE: return LONG_PTR(hwnd->ExStyle);
     case GWL_ID: return hwnd->Id;
     case GWL_USERDATA: return hwnd->UserData;
-    case GWL_HWNDPARENT: return reinterpret_cast<LONG_PTR>(hwnd->Parent ? hwnd->Parent : hwnd->Owner);
+    case GWL_HWNDPARENT: return HwndToParam(hwnd->Parent ? hwnd->Parent : hwnd->Owner);
     default: return 0;
   }
 }
@@ -948,10 +1043,10 @@ LONG_PTR SetWindowLong(HWND hwnd, int index, LONG_PTR value) {
     case GWL_HWNDPARENT: {
       const HWND old = hwnd->Owner;
       if (hwnd->IsTopLevel()) {
-        HWND owner = reinterpret_cast<HWND>(value);
+        HWND owner = HwndFromParam(intptr_t(value));
         hwnd->Owner = wm::Live(owner) && owner != hwnd ? wm::Root(owner) : nullptr;
       }
-      return reinterpret_cast<LONG_PTR>(old);
+      return HwndToParam(old);
     }
     default: return 0;
   }

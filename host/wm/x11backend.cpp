@@ -203,7 +203,7 @@ TX11Backend::TImpl::~TImpl() {
   if (!Dpy) return;
   for (auto& [id, w] : Windows) {
     if (w.Ic) XDestroyIC(w.Ic);
-    FreeShmImage(w);
+    w.Presented.reset();
     if (w.Gc) XFreeGC(Dpy, w.Gc);
     XDestroyWindow(Dpy, id);
   }
@@ -214,6 +214,8 @@ TX11Backend::TImpl::~TImpl() {
   }
   if (Im) XCloseIM(Im);
   if (ClipWindow) XDestroyWindow(Dpy, ClipWindow);
+  // Shared-memory buffers still held elsewhere only unmap from now on.
+  Alive.reset();
   XCloseDisplay(Dpy);
   if (WakePipe[0] >= 0) close(WakePipe[0]);
   if (WakePipe[1] >= 0) close(WakePipe[1]);
@@ -349,86 +351,68 @@ void TX11Backend::TImpl::KeepTopMostAbove() {
 
 // [SECTION] Presenting
 
-bool TX11Backend::TImpl::EnsureShmImage(x11::TWindow& w) {
-  if (!ShmAvailable || !FastPixels) return false;
-  const int cw = w.Copy.Width(), ch = w.Copy.Height();
-  if (w.ShmImage && w.ShmImage->width == cw && w.ShmImage->height == ch) return true;
-  FreeShmImage(w);
-  if (cw <= 0 || ch <= 0) return false;
-  XImage* img = XShmCreateImage(Dpy, Vis, unsigned(Depth), ZPixmap, nullptr, &w.Shm, unsigned(cw), unsigned(ch));
-  if (!img) {
-    ShmAvailable = false;
-    return false;
+x11::TShmBlock::TShmBlock(Display* dpy, const XShmSegmentInfo& shm, size_t capacity, std::weak_ptr<bool> alive)
+    : TPixelBlock(reinterpret_cast<uint32_t*>(shm.shmaddr), capacity), FDpy(dpy), FShm(shm),
+      FAlive(std::move(alive)) {}
+
+x11::TShmBlock::~TShmBlock() {
+  if (!FAlive.expired()) {
+    XShmDetach(FDpy, &FShm);
+    // The server lets go of the segment before its memory goes.
+    XSync(FDpy, False);
   }
-  const size_t size = size_t(img->bytes_per_line) * size_t(img->height);
-  w.Shm.shmid = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
-  if (w.Shm.shmid < 0) {
-    XDestroyImage(img);
+  shmdt(FShm.shmaddr);
+}
+
+std::shared_ptr<x11::TShmBlock> TX11Backend::TImpl::NewShmBlock(size_t pixels) {
+  if (!ShmAvailable || !FastPixels || pixels == 0) return nullptr;
+  XShmSegmentInfo shm{};
+  shm.shmid = shmget(IPC_PRIVATE, pixels * 4, IPC_CREAT | 0600);
+  if (shm.shmid < 0) {
     ShmAvailable = false;
-    return false;
+    return nullptr;
   }
-  void* addr = shmat(w.Shm.shmid, nullptr, 0);
+  void* addr = shmat(shm.shmid, nullptr, 0);
   if (addr == reinterpret_cast<void*>(-1)) {
-    shmctl(w.Shm.shmid, IPC_RMID, nullptr);
-    XDestroyImage(img);
+    shmctl(shm.shmid, IPC_RMID, nullptr);
     ShmAvailable = false;
-    return false;
+    return nullptr;
   }
-  w.Shm.shmaddr = img->data = static_cast<char*>(addr);
-  w.Shm.readOnly = False;
+  shm.shmaddr = static_cast<char*>(addr);
+  shm.readOnly = True;  // the server only reads it
   x11::BeginTrap();
-  XShmAttach(Dpy, &w.Shm);
+  XShmAttach(Dpy, &shm);
   const int error = x11::EndTrap(Dpy);
   // The segment goes away with its last user, the server included.
-  shmctl(w.Shm.shmid, IPC_RMID, nullptr);
+  shmctl(shm.shmid, IPC_RMID, nullptr);
   if (error) {
     shmdt(addr);
-    img->data = nullptr;
-    XDestroyImage(img);
     ShmAvailable = false;  // a remote server, or one that may not attach: plain requests from now on
-    return false;
+    return nullptr;
   }
-  w.ShmImage = img;
-  w.ShmBusy = false;
-  return true;
+  return std::make_shared<x11::TShmBlock>(Dpy, shm, pixels, Alive);
 }
 
-void TX11Backend::TImpl::FreeShmImage(x11::TWindow& w) {
-  if (!w.ShmImage) return;
-  XShmDetach(Dpy, &w.Shm);
-  XSync(Dpy, False);
-  shmdt(w.Shm.shmaddr);
-  w.ShmImage->data = nullptr;
-  XDestroyImage(w.ShmImage);
-  w.ShmImage = nullptr;
-  w.ShmBusy = false;
-}
-
-void TX11Backend::TImpl::WaitShmIdle(x11::TWindow& w) {
-  if (!w.ShmBusy) return;
-  XSync(Dpy, False);
-  w.ShmBusy = false;
-}
-
-// Sends one rectangle of the window's presented copy to the server.
-void TX11Backend::TImpl::Upload(x11::TWindow& w, const TRect& rect) {
-  const TRect r = IntersectRect(rect, w.Copy.BoundsRect());
-  if (r.IsEmpty() || !w.Shown) return;
-  const int cw = w.Copy.Width(), ch = w.Copy.Height();
-  if (EnsureShmImage(w)) {
-    WaitShmIdle(w);
-    for (int y = r.Top; y < r.Bottom; ++y) {
-      char* dst = w.ShmImage->data + size_t(y) * size_t(w.ShmImage->bytes_per_line) + size_t(r.Left) * 4;
-      std::memcpy(dst, w.Copy.Row(y) + r.Left, size_t(r.Width()) * 4);
+void TX11Backend::TImpl::Upload(x11::TWindow& w, TPixelBlock& block, int width, int height, const TRect& rect) {
+  const TRect r = IntersectRect(rect, TRect{0, 0, width, height});
+  if (r.IsEmpty() || !w.Shown || size_t(width) * size_t(height) > block.Capacity()) return;
+  char* pixels = reinterpret_cast<char*>(block.Pixels());
+  if (auto* shm = dynamic_cast<x11::TShmBlock*>(&block); shm && shm->Dpy() == Dpy) {
+    // An image header over the segment at the buffer's present size; the
+    // server reads the rectangle straight from the shared memory.
+    XImage* img = XShmCreateImage(Dpy, Vis, unsigned(Depth), ZPixmap, pixels, &shm->Segment(), unsigned(width),
+                                  unsigned(height));
+    if (img) {
+      XShmPutImage(Dpy, w.Id, w.Gc, img, r.Left, r.Top, r.Left, r.Top, unsigned(r.Width()), unsigned(r.Height()),
+                   False);
+      img->data = nullptr;  // the segment's
+      XDestroyImage(img);
+      return;
     }
-    XShmPutImage(Dpy, w.Id, w.Gc, w.ShmImage, r.Left, r.Top, r.Left, r.Top, unsigned(r.Width()),
-                 unsigned(r.Height()), False);
-    w.ShmBusy = true;
-    return;
   }
   if (FastPixels) {
-    XImage* img = XCreateImage(Dpy, Vis, unsigned(Depth), ZPixmap, 0, reinterpret_cast<char*>(w.Copy.Data()),
-                               unsigned(cw), unsigned(ch), 32, cw * 4);
+    XImage* img = XCreateImage(Dpy, Vis, unsigned(Depth), ZPixmap, 0, pixels, unsigned(width), unsigned(height),
+                               32, width * 4);
     if (!img) return;
     XPutImage(Dpy, w.Id, w.Gc, img, r.Left, r.Top, r.Left, r.Top, unsigned(r.Width()), unsigned(r.Height()));
     img->data = nullptr;  // ours
@@ -444,8 +428,9 @@ void TX11Backend::TImpl::Upload(x11::TWindow& w, const TRect& rect) {
     XDestroyImage(img);
     return;
   }
+  const uint32_t* src0 = block.Pixels();
   for (int y = r.Top; y < r.Bottom; ++y) {
-    const uint32_t* src = w.Copy.Row(y);
+    const uint32_t* src = src0 + size_t(y) * size_t(width);
     for (int x = r.Left; x < r.Right; ++x) {
       const uint32_t p = src[x];
       const unsigned long v = ScaleChannel((p >> 16) & 0xFF, Vis->red_mask) |
@@ -458,25 +443,56 @@ void TX11Backend::TImpl::Upload(x11::TWindow& w, const TRect& rect) {
   XDestroyImage(img);  // frees the pixels too
 }
 
+void TX11Backend::SizeBackBuffer(TSurface& buffer, int width, int height, bool keepPixels) {
+  TImpl& I = *FImpl;
+  const size_t needed = size_t(std::max(width, 0)) * size_t(std::max(height, 0));
+  auto* shm = dynamic_cast<x11::TShmBlock*>(buffer.Block().get());
+  const bool ours = shm && shm->Dpy() == I.Dpy;
+  if ((ours && needed <= buffer.Capacity()) || !I.ShmAvailable || !I.FastPixels) {
+    IBackend::SizeBackBuffer(buffer, width, height, keepPixels);
+    return;
+  }
+  std::shared_ptr<x11::TShmBlock> block = I.NewShmBlock(needed);
+  if (!block) {
+    IBackend::SizeBackBuffer(buffer, width, height, keepPixels);
+    return;
+  }
+  TSurface fresh;
+  fresh.Attach(block, width, height);
+  if (keepPixels) {
+    fresh.Fill(0x00FFFFFF);
+    const int w = std::min(width, buffer.Width()), h = std::min(height, buffer.Height());
+    for (int y = 0; w > 0 && y < h; ++y) std::memcpy(fresh.Row(y), buffer.Row(y), size_t(w) * 4);
+  }
+  buffer = std::move(fresh);
+}
+
 void TX11Backend::Present(TNativeWindow window, const TSurface& backBuffer, std::span<const TRect> damaged) {
   TImpl& I = *FImpl;
   x11::TWindow* w = I.Find(Window(window));
-  if (!w) return;
-  if (w->Copy.Width() != backBuffer.Width() || w->Copy.Height() != backBuffer.Height())
-    w->Copy.SetSize(backBuffer.Width(), backBuffer.Height(), 0);
-  const TRect bounds = backBuffer.BoundsRect();
-  for (const TRect& d : damaged) {
-    const TRect c = IntersectRect(d, bounds);
-    for (int y = c.Top; y < c.Bottom; ++y)
-      std::copy(backBuffer.Row(y) + c.Left, backBuffer.Row(y) + c.Right, w->Copy.Row(y) + c.Left);
-  }
-  for (const TRect& d : damaged) I.Upload(*w, d);
-  XFlush(I.Dpy);
+  if (!w || !backBuffer.Block()) return;
+  w->Presented = backBuffer.Block();
+  w->PresentedWidth = backBuffer.Width();
+  w->PresentedHeight = backBuffer.Height();
+  bool shared = false;
+  for (const TRect& d : damaged) I.Upload(*w, *w->Presented, w->PresentedWidth, w->PresentedHeight, d);
+  if (auto* shm = dynamic_cast<x11::TShmBlock*>(w->Presented.get())) shared = shm->Dpy() == I.Dpy;
+  // Shared memory is read by the server while it handles the requests:
+  // the window manager may paint into the buffer again only after that.
+  if (shared)
+    XSync(I.Dpy, False);
+  else
+    XFlush(I.Dpy);
 }
 
 TSurface TX11Backend::PresentedImage(TNativeWindow window) const {
   const x11::TWindow* w = FImpl->Find(Window(window));
-  return w ? w->Copy : TSurface();
+  TSurface copy;
+  if (!w || !w->Presented || size_t(w->PresentedWidth) * size_t(w->PresentedHeight) > w->Presented->Capacity()) return copy;
+  copy.SetSize(w->PresentedWidth, w->PresentedHeight, 0);
+  if (!copy.IsEmpty())
+    std::memcpy(copy.Data(), w->Presented->Pixels(), size_t(w->PresentedWidth) * size_t(w->PresentedHeight) * 4);
+  return copy;
 }
 
 TSurface TX11Backend::PresentedImage(HWND topLevel) const {
@@ -618,7 +634,6 @@ void TX11Backend::DestroyNativeWindow(TNativeWindow window) {
   if (I.PointerGrab == w.Id) UngrabPointer();
   if (I.KeyboardGrab == w.Id) UngrabKeyboard();
   if (w.Ic) XDestroyIC(w.Ic);
-  I.FreeShmImage(w);
   if (w.Gc) XFreeGC(I.Dpy, w.Gc);
   XDestroyWindow(I.Dpy, w.Id);
   if (I.Focused == w.Id) I.Focused = 0;

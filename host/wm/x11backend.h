@@ -12,10 +12,15 @@
 // above the others. An unowned Popup that accepts focus (a borderless form)
 // is managed but undecorated.
 //
-// Pixels. Present copies the damaged rectangles of the back buffer into a
-// copy of the last presented image kept per window and sends them through
-// MIT-SHM when the server offers it, else with XPutImage. Expose events are
-// answered from that copy without running any paint code.
+// Pixels. Each top-level window has one pixel buffer. With MIT-SHM (a local
+// server and a visual that takes 0x00RRGGBB words as they are) the backend
+// hands the window manager a shared-memory image as the back buffer
+// (SizeBackBuffer), so painting writes straight into memory the server
+// reads, and Present sends the damaged rectangles with XShmPutImage, copying
+// nothing, and waits until the server has read them. Otherwise the back
+// buffer lives on the heap and each damaged rectangle goes out once with
+// XPutImage. Expose events are answered from the buffer last presented,
+// without running any paint code.
 //
 // Selections. The clipboard (CLIPBOARD) and the primary selection (PRIMARY,
 // the text the user last selected) are served and read the same way
@@ -58,7 +63,7 @@ public:
   bool UsesSharedMemory() const;
   // Whether a window manager runs (one that announces itself through _NET_SUPPORTING_WM_CHECK).
   bool HasWindowManager() const;
-  // A copy of the last presented image of a window (what Expose repaints from).
+  // A copy of the buffer last presented for a window (what Expose repaints from).
   TSurface PresentedImage(TNativeWindow window) const;
   TSurface PresentedImage(HWND topLevel) const;
   // Keeps the window above the others or not (_NET_WM_STATE_ABOVE).
@@ -107,6 +112,7 @@ public:
   void SetNativeWindowShape(TNativeWindow window, const TRegion* shape) override;
   // _NET_WM_ICON: width, height, then the pixels as ARGB, row by row.
   void SetNativeWindowIcon(TNativeWindow window, const TSurface& image, std::span<const uint8_t> alpha) override;
+  void SizeBackBuffer(TSurface& buffer, int width, int height, bool keepPixels) override;
   void Present(TNativeWindow window, const TSurface& backBuffer, std::span<const TRect> damaged) override;
   bool PollEvent(TInputEvent& event) override;
   void WaitForEvents(int timeoutMs) override;

@@ -1,6 +1,6 @@
 // X events to backend events: pointer, keyboard (through the input method),
 // focus as activation, configure and state changes, the close button;
-// Expose is answered here from the presented copy.
+// Expose is answered here from the buffer last presented.
 #include "host/wm/clock.h"
 #include "host/wm/wndstate.h"
 #include "host/wm/x11internal.h"
@@ -35,7 +35,7 @@ void TX11Backend::TImpl::Handle(XEvent& e) {
     case Expose: {
       if (x11::TWindow* w = Find(e.xexpose.window)) {
         const XExposeEvent& x = e.xexpose;
-        Upload(*w, TRect{x.x, x.y, x.x + x.width, x.y + x.height});
+        if (w->Presented) Upload(*w, *w->Presented, w->PresentedWidth, w->PresentedHeight, TRect{x.x, x.y, x.x + x.width, x.y + x.height});
         if (x.count == 0) XFlush(Dpy);
       }
       return;

@@ -71,12 +71,28 @@ struct TWindow {
   XIC Ic = nullptr;
   long EventMask = 0;
   intptr_t CursorId = 0;
-  // The last presented image (0x00RRGGBB), the source of Expose repaints.
-  TSurface Copy;
-  // Shared-memory image of the same size, when presentation uses MIT-SHM.
-  XImage* ShmImage = nullptr;
-  XShmSegmentInfo Shm{};
-  bool ShmBusy = false;  // the server may still be reading from it
+  // The buffer last presented (the window manager's back buffer, shared so
+  // it outlives a buffer the window manager lets go) and its size then: the
+  // source of Expose repaints.
+  std::shared_ptr<TPixelBlock> Presented;
+  int PresentedWidth = 0;
+  int PresentedHeight = 0;
+};
+
+// A back buffer in a shared-memory segment the server has attached. It
+// detaches itself when the last surface lets go of it; Alive tells whether
+// the connection is still open then.
+class TShmBlock : public TPixelBlock {
+public:
+  TShmBlock(Display* dpy, const XShmSegmentInfo& shm, size_t capacity, std::weak_ptr<bool> alive);
+  ~TShmBlock() override;
+  Display* Dpy() const { return FDpy; }
+  XShmSegmentInfo& Segment() { return FShm; }
+
+private:
+  Display* FDpy;
+  XShmSegmentInfo FShm;
+  std::weak_ptr<bool> FAlive;
 };
 
 // A selection we can own (CLIPBOARD, PRIMARY): the text we hand out while
@@ -115,6 +131,9 @@ struct TX11Backend::TImpl {
   // Pixel transfer.
   bool FastPixels = false;      // the visual takes our 0x00RRGGBB words as they are
   bool ShmAvailable = false;
+  // Lives as long as the connection: shared-memory blocks that outlive it
+  // (a surface kept somewhere) only unmap their memory.
+  std::shared_ptr<bool> Alive = std::make_shared<bool>(true);
 
   // Extensions.
   bool HasShape = false;
@@ -167,10 +186,11 @@ struct TX11Backend::TImpl {
   bool IsOurs(Window id) const { return id == ClipWindow || Windows.count(id) != 0; }
   void SetNetState(x11::TWindow& w, Atom state, bool on);
   void ApplySizeHints(x11::TWindow& w);
-  void Upload(x11::TWindow& w, const TRect& rect);
-  bool EnsureShmImage(x11::TWindow& w);
-  void FreeShmImage(x11::TWindow& w);
-  void WaitShmIdle(x11::TWindow& w);
+  // Sends one rectangle of a buffer (width x height pixels) to the window.
+  void Upload(x11::TWindow& w, TPixelBlock& block, int width, int height, const TRect& rect);
+  // A new shared-memory block of that many pixels, or null (and shared
+  // memory off from then on) when the server cannot attach one.
+  std::shared_ptr<x11::TShmBlock> NewShmBlock(size_t pixels);
   bool WindowManagerRunning();
   bool NetSupports(Atom feature);
   void SendRootMessage(Window w, Atom type, long d0, long d1, long d2, long d3, long d4);

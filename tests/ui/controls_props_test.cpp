@@ -282,13 +282,13 @@ TEST_F(PropsTest, ChildWindowNotificationsAreReflectedToTheirControl) {
     prev(m);
   };
   const HWND child = box->Handle();
-  EXPECT_EQ(SendMessage(inner->Handle(), WM_COMMAND, MAKEWPARAM(1, 0), reinterpret_cast<LPARAM>(child)), 77);
+  EXPECT_EQ(SendMessage(inner->Handle(), WM_COMMAND, MAKEWPARAM(1, 0), HwndToParam(child)), 77);
   TNMHdr hdr{child, 5, 12};
   EXPECT_EQ(SendMessage(inner->Handle(), WM_NOTIFY, 5, reinterpret_cast<LPARAM>(&hdr)), 77);
   TDrawItemStruct dis;
   dis.hwndItem = child;
   EXPECT_EQ(SendMessage(inner->Handle(), WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&dis)), 77);
-  EXPECT_EQ(SendMessage(inner->Handle(), WM_CTLCOLORBTN, 0, reinterpret_cast<LPARAM>(child)), 77);
+  EXPECT_EQ(SendMessage(inner->Handle(), WM_CTLCOLORBTN, 0, HwndToParam(child)), 77);
   EXPECT_EQ(got.size(), 4u);
   // From a window no control owns: default processing, nothing reflected.
   EXPECT_EQ(SendMessage(inner->Handle(), WM_COMMAND, 0, 0), 0);

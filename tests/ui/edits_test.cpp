@@ -401,7 +401,7 @@ TEST_F(EditTest, ChangesNotifyThroughTheParentAndSetModified) {
   std::vector<UINT> codes;
   TWndMethod old = form->WindowProc;
   form->WindowProc = [&](TMessage& m) {
-    if (m.Msg == WM_COMMAND && m.LParam == reinterpret_cast<LPARAM>(edit->Handle())) codes.push_back(UINT(m.WParam >> 16));
+    if (m.Msg == WM_COMMAND && m.LParam == HwndToParam(edit->Handle())) codes.push_back(UINT(m.WParam >> 16));
     old(m);
   };
   kit.TypeText("x");

@@ -463,7 +463,7 @@ TEST_F(MenuTest, KeyboardContextMenuOpensUnderTheControl) {
   panel->SetPopupMenu(popup);
   TRect r;
   TMenuScript script(form, {[&] { r = WindowBounds(MenuWindows().at(0)); }});
-  const LRESULT result = SendMessage(panel->Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(panel->Handle()),
+  const LRESULT result = SendMessage(panel->Handle(), WM_CONTEXTMENU, WPARAM(HwndToParam(panel->Handle())),
                                      MAKELPARAM(-1, -1));
   EXPECT_EQ(result, 1);
   const TPoint under = panel->ClientToScreen({0, panel->ClientHeight()});

@@ -741,7 +741,7 @@ TEST_F(ScrollBarTest, VerticalBarSendsVerticalRequests) {
   Kit.Click(bar, {8, 112});
   EXPECT_EQ(TakeLog(), (Notes{"LINEDOWN 1", "change 1", "ENDSCROLL 1"}));
   // The parent got a WM_VSCROLL naming the bar (reflected as CN_VSCROLL).
-  TMessage m{WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), reinterpret_cast<LPARAM>(bar->Handle()), 0};
+  TMessage m{WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), HwndToParam(bar->Handle()), 0};
   Form->Perform(m.Msg, m.WParam, m.LParam);
   EXPECT_EQ(TakeLog(), (Notes{"LINEDOWN 2", "change 2"}));
 }

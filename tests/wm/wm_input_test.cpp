@@ -36,7 +36,7 @@ TEST_F(InputTest, ClickSendsHitTestCursorMoveDownUpWithClientCoordinates) {
   // WM_SETCURSOR names the window, the hit code and the mouse message; the
   // default processing asks the parent first.
   const auto cursors = Entries(WM_SETCURSOR, "child");
-  EXPECT_EQ(reinterpret_cast<HWND>(cursors[1].WParam), child);
+  EXPECT_EQ(HwndFromParam(intptr_t(cursors[1].WParam)), child);
   EXPECT_EQ(cursors[1].LParam & 0xFFFF, HTCLIENT);
   EXPECT_EQ((cursors[1].LParam >> 16) & 0xFFFF, LPARAM(WM_LBUTTONDOWN));
   EXPECT_EQ(Entries(WM_SETCURSOR, "form").size(), 3u);
@@ -180,7 +180,7 @@ TEST_F(InputTest, TakingTheCaptureTellsTheOldHolder) {
   Log.clear();
   EXPECT_EQ(SetCapture(b), a);
   EXPECT_EQ(Seq({WM_CAPTURECHANGED}), (Strings{"a:CAPTURECHANGED"}));
-  EXPECT_EQ(reinterpret_cast<HWND>(Entries(WM_CAPTURECHANGED)[0].LParam), b);
+  EXPECT_EQ(HwndFromParam(intptr_t(Entries(WM_CAPTURECHANGED)[0].LParam)), b);
 }
 
 TEST_F(InputTest, LeaveTrackingFollowsNestedWindows) {
@@ -441,8 +441,8 @@ TEST_F(InputTest, FocusMovesWithKillBeforeSet) {
   };
   EXPECT_EQ(SetFocus(b), a);
   EXPECT_EQ(Seq({WM_SETFOCUS, WM_KILLFOCUS}), (Strings{"a:KILLFOCUS", "b:SETFOCUS"}));
-  EXPECT_EQ(reinterpret_cast<HWND>(Entries(WM_KILLFOCUS)[0].WParam), b);
-  EXPECT_EQ(reinterpret_cast<HWND>(Entries(WM_SETFOCUS)[0].WParam), a);
+  EXPECT_EQ(HwndFromParam(intptr_t(Entries(WM_KILLFOCUS)[0].WParam)), b);
+  EXPECT_EQ(HwndFromParam(intptr_t(Entries(WM_SETFOCUS)[0].WParam)), a);
   EXPECT_EQ(focusDuringSet, b);
   EXPECT_EQ(GetFocus(), b);
 }
@@ -463,7 +463,7 @@ TEST_F(InputTest, FocusInAnotherFormActivatesIt) {
   // other's default WM_ACTIVATE handling focused other itself first (a lost
   // the focus to it), then the focus went on to b. No program activation change.
   EXPECT_EQ(Entries(WM_ACTIVATE, "form")[0].WParam & 0xFFFF, WPARAM(WA_INACTIVE));
-  EXPECT_EQ(reinterpret_cast<HWND>(Entries(WM_ACTIVATE, "form")[0].LParam), other);
+  EXPECT_EQ(HwndFromParam(intptr_t(Entries(WM_ACTIVATE, "form")[0].LParam)), other);
   EXPECT_EQ(Entries(WM_ACTIVATE, "other")[0].WParam & 0xFFFF, WPARAM(WA_ACTIVE));
   EXPECT_EQ(GetActiveWindow(), other);
   EXPECT_EQ(GetFocus(), b);

@@ -39,6 +39,45 @@ TEST_F(WindowTest, SendMessageReturnsTheResultAndZeroOnceDestroyed) {
   EXPECT_FALSE(PostMessage(child, WM_USER, 0, 0));
 }
 
+TEST_F(WindowTest, AStaleHandleNeverReachesTheWindowsMadeAfterIt) {
+  // Thousands of windows come and go after the stale one (more than any
+  // number of destroyed records could be kept); each new one may take the
+  // same place in the handle table, and still no stale handle reaches it.
+  HWND stale = Make("stale", form, {0, 0, 10, 10});
+  DestroyWindow(stale);
+  std::vector<HWND> olds{stale};
+  HWND latest = nullptr;
+  for (int i = 0; i < 6000; ++i) {
+    TCreateInfo ci;
+    ci.Style = WS_CHILD;
+    ci.Parent = form;
+    ci.Target = &Target("churn");
+    latest = CreateWindowEx(ci);
+    ASSERT_TRUE(IsWindow(latest));
+    if (i < 5999) {
+      DestroyWindow(latest);
+      if (i % 500 == 0) olds.push_back(latest);
+    }
+    Targets.pop_back();
+  }
+  TRecorder& last = Target("last");
+  SetWindowTarget(latest, &last);
+  Log.clear();
+  for (HWND old : olds) {
+    ASSERT_NE(old, latest);
+    EXPECT_FALSE(IsWindow(old));
+    EXPECT_EQ(SendMessage(old, WM_USER, 1, 2), 0);
+    EXPECT_FALSE(PostMessage(old, WM_USER, 0, 0));
+    EXPECT_FALSE(ShowWindow(old, SW_SHOW));
+    EXPECT_EQ(GetParent(old), nullptr);
+    EXPECT_FALSE(IsWindowVisible(old));
+  }
+  Pump();
+  EXPECT_EQ(Seq({}, "last"), Strings{}) << "a stale handle reached a live window";
+  EXPECT_TRUE(IsWindow(latest));
+  EXPECT_EQ(GetParent(latest), form);
+}
+
 TEST_F(WindowTest, CreationSendsItsMessagesInOrder) {
   std::string createdClass;
   TRecorder& child = Target("child");
@@ -117,7 +156,7 @@ TEST_F(WindowTest, DestroySendsDestroyParentsFirstAndNcDestroyChildrenFirst) {
 
 TEST_F(WindowTest, DestroyingAFormDestroysWhatItOwnsFirstAndMovesActivation) {
   HWND dialog = Make("dialog", nullptr, {150, 150, 300, 250}, WS_CAPTION | WS_POPUP);
-  SetWindowLong(dialog, GWL_HWNDPARENT, reinterpret_cast<LONG_PTR>(form));
+  SetWindowLong(dialog, GWL_HWNDPARENT, HwndToParam(form));
   HWND other = Make("other", nullptr, {600, 100, 800, 300}, WS_OVERLAPPEDWINDOW);
   SetActiveWindow(form);
   Log.clear();
