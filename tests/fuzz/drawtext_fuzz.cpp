@@ -129,10 +129,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     VX_FUZZ_CHECK(height == calc.Height());
     VX_FUZZ_CHECK(text.empty() ? height == 0 : height > 0);
     // Laid out again in the rectangle it gave, the text gives that
-    // rectangle again. Negative character spacing can make a longer piece
-    // of text narrower than a shorter one, and the greedy line breaking
-    // then need not settle, so that is left out.
-    if (s.CharExtra >= 0) {
+    // rectangle again. Not when word breaking had to let a line stick out
+    // of the rectangle (a word wider than it): the wider rectangle then
+    // takes more words a line. Nor with negative character spacing, which
+    // can make a longer piece of text narrower than a shorter one.
+    const bool wraps = (effective & DT_WORDBREAK) && !(effective & DT_SINGLELINE);
+    if (s.CharExtra >= 0 && (!wraps || calc.Width() <= s.Rect.Width())) {
       TRect again = calc;
       const int height2 = DrawText(canvas, text, again, s.Flags | DT_CALCRECT);
       VX_FUZZ_CHECK(again == calc && height2 == height);
