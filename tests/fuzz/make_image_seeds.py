@@ -40,6 +40,22 @@ def info_header(w, h, bpp, compression=0, size_image=0, colors=0, length=40):
     return hdr + bytes(length - 40)
 
 
+def pack_bits(values, depth):
+    """Values of depth bits (1, 2 or 4), packed from the high bits down; the
+    last byte is padded with zero bits."""
+    out = bytearray()
+    bits = nbits = 0
+    for v in values:
+        bits = (bits << depth) | v
+        nbits += depth
+        if nbits == 8:
+            out.append(bits)
+            bits = nbits = 0
+    if nbits:
+        out.append(bits << (8 - nbits))
+    return bytes(out)
+
+
 def rows(w, h, bpp, index_or_pixel, top_down=False):
     """Packed, padded rows, bottom-up unless top_down."""
     out = b""
@@ -47,16 +63,7 @@ def rows(w, h, bpp, index_or_pixel, top_down=False):
     for y in order:
         row = bytearray()
         if bpp < 8:
-            bits = 0
-            nbits = 0
-            for x in range(w):
-                bits = (bits << bpp) | index_or_pixel(x, y)
-                nbits += bpp
-                if nbits == 8:
-                    row.append(bits)
-                    bits = nbits = 0
-            if nbits:
-                row.append(bits << (8 - nbits))
+            row += pack_bits([index_or_pixel(x, y) for x in range(w)], bpp)
         else:
             for x in range(w):
                 row += index_or_pixel(x, y)
@@ -168,16 +175,7 @@ def sampled(w, h, depth, samples):
             elif depth == 8:
                 out.append(bytes(values))
             else:
-                bits, nbits, row = 0, 0, bytearray()
-                for v in values:
-                    bits = (bits << depth) | v
-                    nbits += depth
-                    if nbits == 8:
-                        row.append(bits)
-                        bits = nbits = 0
-                if nbits:
-                    row.append(bits << (8 - nbits))
-                out.append(bytes(row))
+                out.append(pack_bits(values, depth))
         return out
     return make
 
