@@ -399,6 +399,12 @@ struct TPngHeader {
 bool PngReadHeader(png_structp png, png_infop info, TPngHeader* header) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_user_limits(png, MaxImageSide, MaxImageSide);
+  // Every chunk but IHDR, PLTE, tRNS, IDAT and IEND is skipped unread: the
+  // picture needs nothing else. Read, an ancillary chunk that claims a
+  // length beyond libpng's limit only draws a warning, and libpng then
+  // allocates and clears that length (gigabytes for a few bytes of file)
+  // before finding the data missing.
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
   png_read_info(png, info);
   header->Width = png_get_image_width(png, info);
   header->Height = png_get_image_height(png, info);
