@@ -19,8 +19,8 @@ using vxmask::ToChars;
 using vxmask::ToUtf8;
 
 // Masks and texts of controls are short; longer inputs only slow the search.
-constexpr size_t kMaxMaskBytes = 256;
-constexpr size_t kMaxTextBytes = 512;
+constexpr size_t kMaxMaskBytes = 96;
+constexpr size_t kMaxTextBytes = 256;
 
 bool IsAsciiPosition(const TMaskPosition& p) { return p.MaskChar == mMskAscii || p.MaskChar == mMskAsciiOpt; }
 
