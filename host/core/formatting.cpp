@@ -21,6 +21,10 @@ constexpr int kMaxDigits = 15;
 // Upper bound of the precision the callers may ask for.
 constexpr int kMaxPrecision = 18;
 constexpr int kAllDecimals = 1 << 20;
+// The largest width or precision Format honours; a larger one, written as
+// digits or passed through "*", is taken as this, so that one directive's
+// text stays bounded whatever the format or its arguments say.
+constexpr int kMaxFormatNumber = 1 << 20;
 
 // A value as 0.Digits x 10^Exponent; Digits has no trailing zeros and is
 // empty for zero (which is never negative).
@@ -480,14 +484,14 @@ std::string Format(std::string_view Fmt, const TVarRec* Args, size_t Count,
     if (i < n && Fmt[i] == '*') {
       const TVarRec& a = next();
       if (a.Type() != TVarRec::vtInteger && a.Type() != TVarRec::vtInt64) invalid();
-      value = static_cast<int>(a.Int());
+      value = static_cast<int>(std::clamp<int64_t>(a.Int(), -kMaxFormatNumber, kMaxFormatNumber));
       ++i;
       return true;
     }
     if (i >= n || Fmt[i] < '0' || Fmt[i] > '9') return false;
     value = 0;
     while (i < n && Fmt[i] >= '0' && Fmt[i] <= '9') {
-      value = std::min(value * 10 + (Fmt[i] - '0'), 1 << 20);
+      value = std::min(value * 10 + (Fmt[i] - '0'), kMaxFormatNumber);
       ++i;
     }
     return true;

@@ -677,7 +677,14 @@ std::shared_ptr<TFontFace> ResolveFace(const TFontRequest& request) {
 
 }  // namespace vxfont
 
-#if defined(__SANITIZE_ADDRESS__)
+// g++ announces AddressSanitizer with __SANITIZE_ADDRESS__, clang (before
+// version 16) only through __has_feature; the fuzzing build uses clang.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VX_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(VX_ADDRESS_SANITIZER)
 // fontconfig leaks a few blocks while parsing its configuration files in
 // FcInit (unreachable, once per process). Leak checking of sanitizer builds
 // must not report the library's own leak as ours.

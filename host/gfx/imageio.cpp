@@ -81,12 +81,20 @@ struct TBmpInfo {
   TChannel Red, Green, Blue;
 };
 
-void DecodeBmpRows(const TBmpInfo& info, const uint8_t* data, size_t available, TSurface& out) {
+// Bytes of one uncompressed row, padded to 32 bits.
+uint64_t BmpStride(const TBmpInfo& info) { return (uint64_t(info.Width) * uint64_t(info.Bpp) + 31) / 32 * 4; }
+
+// Whether the uncompressed rows of a picture of at least one pixel are all
+// there; the last row may lack its padding.
+bool BmpRowsPresent(const TBmpInfo& info, size_t available) {
+  const uint64_t rowBytes = (uint64_t(info.Width) * uint64_t(info.Bpp) + 7) / 8;
+  return BmpStride(info) * uint64_t(info.Height - 1) + rowBytes <= available;
+}
+
+// The rows must be present (BmpRowsPresent).
+void DecodeBmpRows(const TBmpInfo& info, const uint8_t* data, TSurface& out) {
   const int w = int(info.Width), h = int(info.Height), bpp = info.Bpp;
-  const uint64_t rowBytes = (uint64_t(w) * uint64_t(bpp) + 7) / 8;
-  const uint64_t stride = (uint64_t(w) * uint64_t(bpp) + 31) / 32 * 4;
-  // The last row may lack its padding; everything else must be there.
-  if (stride * uint64_t(h - 1) + rowBytes > available) InvalidImage();
+  const uint64_t stride = BmpStride(info);
   for (int r = 0; r < h; ++r) {
     const uint8_t* src = data + size_t(stride) * size_t(r);
     uint32_t* dst = out.Row(info.TopDown ? r : h - 1 - r);
@@ -299,15 +307,19 @@ TDecodedImage DecodeBmp(std::span<const uint8_t> bytes) {
                       ((info.Palette[0] == 0 && info.Palette[1] == 0xFFFFFF) ||
                        (info.Palette[0] == 0xFFFFFF && info.Palette[1] == 0));
   if (info.Width == 0 || info.Height == 0) return result;
+  const bool rle = info.Compression == BI_RLE8 || info.Compression == BI_RLE4;
+  // Checked before the picture is allocated: a short file that claims a
+  // huge picture is refused at once.
+  if (!rle && !BmpRowsPresent(info, size - dataStart)) InvalidImage();
   try {
     result.Surface.SetSize(int(info.Width), int(info.Height), 0);
   } catch (const std::bad_alloc&) {
     throw EOutOfResources("Out of system resources");
   }
-  if (info.Compression == BI_RLE8 || info.Compression == BI_RLE4)
+  if (rle)
     DecodeBmpRle(info, d + dataStart, size - dataStart, result.Surface);
   else
-    DecodeBmpRows(info, d + dataStart, size - dataStart, result.Surface);
+    DecodeBmpRows(info, d + dataStart, result.Surface);
   return result;
 }
 
@@ -387,6 +399,12 @@ struct TPngHeader {
 bool PngReadHeader(png_structp png, png_infop info, TPngHeader* header) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_user_limits(png, MaxImageSide, MaxImageSide);
+  // Every chunk but IHDR, PLTE, tRNS, IDAT and IEND is skipped unread: the
+  // picture needs nothing else. Read, an ancillary chunk that claims a
+  // length beyond libpng's limit only draws a warning, and libpng then
+  // allocates and clears that length (gigabytes for a few bytes of file)
+  // before finding the data missing.
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
   png_read_info(png, info);
   header->Width = png_get_image_width(png, info);
   header->Height = png_get_image_height(png, info);

@@ -211,6 +211,17 @@ char32_t NextLiteral(const TParsedMask& mask, int i, int step) {
   return 0;
 }
 
+// Whether v has one character per position of the mask, with every literal
+// position holding its literal.
+bool HasMaskShape(const TParsedMask& mask, const std::u32string& v) {
+  if (v.size() != static_cast<size_t>(mask.Length())) return false;
+  for (int i = 0; i < mask.Length(); ++i) {
+    const TMaskPosition& p = mask.Positions[static_cast<size_t>(i)];
+    if (p.IsLiteral() && v[static_cast<size_t>(i)] != p.Literal) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 // [SECTION] Parsing
@@ -351,6 +362,18 @@ std::string PadInputLiterals(const TParsedMask& Mask, std::string_view Value, ch
   const std::u32string v = ToChars(Value);
   const int n = Mask.Length();
   std::u32string out(static_cast<size_t>(n), Blank);
+  if (HasMaskShape(Mask, v)) {
+    // A value in the mask's shape (what Text reads) is taken position by
+    // position. Guessing at early literals here would misread it whenever
+    // a position holds the character of the literal after it: a blank read
+    // as a space before a space literal, or a "-" typed into a "#" before
+    // a "-".
+    for (int i = 0; i < n; ++i) {
+      const TMaskPosition& p = Mask.Positions[static_cast<size_t>(i)];
+      out[static_cast<size_t>(i)] = p.IsLiteral() ? LiteralOf(p) : Placed(p, v[static_cast<size_t>(i)], Blank);
+    }
+    return ToUtf8(out);
+  }
   const int step = Mask.Reverse ? -1 : 1;
   int vi = Mask.Reverse ? static_cast<int>(v.size()) - 1 : 0;
   auto more = [&] { return vi >= 0 && vi < static_cast<int>(v.size()); };

@@ -138,10 +138,12 @@ int MaskGetMaxChars(std::string_view EditMask);
 // the mask: from the left, or from the right with "!". Empty positions get
 // Blank, literal positions their literal.
 std::string MaskDoFormatText(std::string_view EditMask, std::string_view Value, char32_t Blank);
-// Places Value, a text that may hold the mask's literals, into the mask:
-// a literal of Value that matches the literal at its place is taken as
-// that literal; one that arrives early leaves the positions before that
-// literal blank. From the right with "!".
+// Places Value, a text that may hold the mask's literals, into the mask.
+// A Value in the mask's shape (one character per position, each literal
+// position holding its literal, as Text reads) goes in position by
+// position. Otherwise a literal of Value that matches the literal at its
+// place is taken as that literal, and one that arrives early leaves the
+// positions before that literal blank; from the right with "!".
 std::string PadInputLiterals(std::string_view EditMask, std::string_view Value, char32_t Blank);
 // Value formatted for display: PadInputLiterals when the mask saves its
 // literals (Value then holds them), MaskDoFormatText otherwise; empty
@@ -162,7 +164,10 @@ std::string MaskRemoveFormat(const TParsedMask& Mask, std::string_view EditText)
 // What Text reads for EditText: MaskRemoveFormat, placed back among the
 // literals (empty positions as spaces) when the mask saves its literals.
 std::string MaskEditTextToText(const TParsedMask& Mask, std::string_view EditText);
-// The edit text that setting Text to Value gives.
+// The edit text that setting Text to Value gives. Setting the Text an edit
+// text reads gives that edit text back, except that a blank in a "C"/"c"
+// position may come back as a space: Text shows both as a space, and a
+// space is a character there.
 std::string MaskTextToEditText(const TParsedMask& Mask, std::string_view Value);
 // Whether EditText satisfies the mask: every required position filled and
 // every filled position holding a character it accepts. Pos is the first

@@ -233,6 +233,37 @@ TEST(Format, Errors) {
   }
 }
 
+// A width or precision is capped at 1,048,576 whether it is written in the
+// format or passed through "*": a huge argument gives the same text as the
+// capped number written out, not a string of gigabytes.
+TEST(Format, WidthAndPrecisionAreCappedAlike) {
+  const std::string cappedPrecision = Format("%.1048576d", {5});
+  const std::string cappedWidth = Format("%1048576d", {5});
+  ASSERT_EQ(cappedPrecision.size(), size_t(1) << 20);
+  ASSERT_EQ(cappedWidth.size(), size_t(1) << 20);
+  struct {
+    const char* Fmt;
+    std::initializer_list<TVarRec> Args;
+    const std::string& Expected;
+  } cases[] = {
+      {"%.*d", {2000000000, 5}, cappedPrecision},
+      {"%.2000000000d", {5}, cappedPrecision},
+      {"%.*d", {int64_t(1) << 40, 5}, cappedPrecision},
+      {"%*d", {2000000000, 5}, cappedWidth},
+      {"%2000000000d", {5}, cappedWidth},
+      // A 64-bit width is capped, not cut to its low 32 bits (which are 3).
+      {"%*d", {(int64_t(1) << 32) + 3, 5}, cappedWidth},
+  };
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.Fmt);
+    const std::string result = Format(tc.Fmt, tc.Args);
+    EXPECT_EQ(result.size(), tc.Expected.size());
+    EXPECT_TRUE(result == tc.Expected);
+  }
+  EXPECT_EQ(Format("[%.*s]", {2000000000, "abc"}), "[abc]");
+  EXPECT_EQ(Format("[%*d]", {-2000000000, 5}), "[5]");
+}
+
 TEST(Round, BankersRoundingAndTruncation) {
   struct {
     double Value;

@@ -5,6 +5,7 @@
 // pixel by pixel. PNG inputs are written with libpng directly.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -584,6 +585,72 @@ TEST(BitmapPng, HugeDimensionsAreRefused) {
     file[29] = uint8_t(crc >> 24), file[30] = uint8_t(crc >> 16), file[31] = uint8_t(crc >> 8), file[32] = uint8_t(crc);
     ExpectInvalid(file);
   }
+}
+
+// The file with a chunk inserted right after IHDR: its length field says
+// declaredLength, its data is data, and its CRC is right for both.
+std::vector<uint8_t> WithChunkAfterHeader(const std::vector<uint8_t>& file, const char* type,
+                                          const std::vector<uint8_t>& data, uint32_t declaredLength) {
+  std::vector<uint8_t> chunk;
+  auto put32 = [&](uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(uint8_t(v >> shift));
+  };
+  put32(declaredLength);
+  chunk.insert(chunk.end(), type, type + 4);
+  chunk.insert(chunk.end(), data.begin(), data.end());
+  put32(uint32_t(crc32(0, chunk.data() + 4, uInt(chunk.size() - 4))));
+  std::vector<uint8_t> out(file.begin(), file.begin() + 33);  // signature and IHDR
+  out.insert(out.end(), chunk.begin(), chunk.end());
+  out.insert(out.end(), file.begin() + 33, file.end());
+  return out;
+}
+
+long PeakResidentKb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// The picture needs no chunk but IHDR, PLTE, tRNS, IDAT and IEND; the
+// others, well formed or not, leave the pixels as they are.
+TEST(BitmapPng, OtherChunksAreSkipped) {
+  TBitmap src;
+  MakeTestBitmap(src);
+  const std::vector<uint8_t> file = src.SaveToMemory(true);
+  const std::vector<uint8_t> text = {'T', 'i', 't', 'l', 'e', 0, 'x'};
+  struct TCase {
+    const char* Type;
+    std::vector<uint8_t> Data;
+  } cases[] = {
+      {"tEXt", text},
+      {"gAMA", {0, 0, 0xB1, 0x8F}},
+      {"sBIT", {4, 4, 4}},
+      {"sPLT", {'p', 0, 8, 1, 2, 3, 4, 0, 5}},
+      {"iCCP", {'p', 0, 0, 0xDE, 0xAD}},  // not a zlib stream
+      {"zTXt", {'k', 0, 0, 0xBE, 0xEF}},
+      {"prVt", {1, 2, 3}},  // unknown, may be skipped
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Type);
+    TBitmap bmp;
+    ASSERT_NO_THROW(bmp.LoadFromMemory(WithChunkAfterHeader(file, c.Type, c.Data, uint32_t(c.Data.size()))));
+    EXPECT_EQ(PixelsOf(bmp), PixelsOf(src));
+  }
+}
+
+// A few bytes of file whose ancillary chunk claims 1.3 GB are refused
+// without that memory ever being taken.
+TEST(BitmapPng, AChunkLongerThanTheFileTakesNoMemory) {
+  TBitmap src;
+  MakeTestBitmap(src);
+  const std::vector<uint8_t> file = src.SaveToMemory(true);
+  const long before = PeakResidentKb();
+  for (const char* type : {"sPLT", "tEXt", "zTXt", "iTXt", "iCCP", "eXIf", "pCAL", "sCAL", "prVt"}) {
+    SCOPED_TRACE(type);
+    const std::vector<uint8_t> head(file.begin(), file.begin() + 33);
+    ExpectInvalid(WithChunkAfterHeader(head, type, {0x82}, 0x504C5445));
+  }
+  EXPECT_LT(PeakResidentKb() - before, 256L * 1024);
 }
 
 // ---- Files

@@ -221,6 +221,41 @@ TEST(EditMaskGrammar, TextToEditText) {
   }
 }
 
+// Setting Text to what it reads leaves the edit text as it was, also where
+// a position holds the character of the literal after it: a blank (read as
+// a space) before a space literal, a "-" typed into a "#" before a "-".
+// Only a blank in a "C"/"c" position cannot come back: Text shows it as a
+// space, and a space is a character there.
+TEST(EditMaskGrammar, SettingTheTextReadKeepsTheEditText) {
+  struct TCase {
+    const char* Mask;
+    const char* EditText;
+    const char* Text;
+    const char* EditTextBack;  // null: EditText
+  };
+  const TCase cases[] = {
+      {"0000_0000;1;_", "12_4 5678", "12 4 5678", nullptr},
+      {"0000_0000;0;_", "12_4 5678", "12 45678", nullptr},
+      {"!0000_0000;1;_", "__34 5678", "  34 5678", nullptr},
+      {"99_99;1;_", "1_ _2", "1   2", nullptr},
+      {"#-#;1;_", "--5", "--5", nullptr},
+      {"#-#;1;_", "+-_", "+- ", nullptr},
+      {"L\\a;1;_", "aa", "aa", nullptr},
+      {"99/99/0000;1;_", "1_/2_/2024", "1 /2 /2024", nullptr},
+      {"!\\(999\\)000-0000;1;_", "(408)555-1212", "(408)555-1212", nullptr},
+      {"CC;1;_", "_a", " a", " a"},
+      {"CC;0;_", "_a", " a", " a"},
+      {"CC;0;_", "a_", "a", nullptr},  // a trailing blank is no character of Text
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Mask) + " / " + c.EditText);
+    const TParsedMask m = ParseEditMask(c.Mask);
+    const std::string text = MaskEditTextToText(m, c.EditText);
+    EXPECT_EQ(text, c.Text);
+    EXPECT_EQ(MaskTextToEditText(m, text), c.EditTextBack ? c.EditTextBack : c.EditText);
+  }
+}
+
 TEST(EditMaskGrammar, ValidationFindsTheFirstWrongPosition) {
   struct TCase {
     const char* Mask;
@@ -579,6 +614,19 @@ TEST_F(MaskEditTest, SettingTextGoesThroughTheMask) {
   Edit->Clear();
   EXPECT_EQ(Edit->EditText(), "(___)___-____");
   EXPECT_EQ(Edit->Text(), "");
+}
+
+TEST_F(MaskEditTest, SettingTextToWhatItReadsKeepsWhatWasTyped) {
+  Start("0000_0000;1;_");
+  Kit.TypeText("12");
+  Caret(3);
+  Kit.TypeText("4 5678");
+  ASSERT_EQ(Edit->EditText(), "12_4 5678");
+  ASSERT_EQ(Edit->Text(), "12 4 5678");
+  Edit->SetText(Edit->Text());
+  EXPECT_EQ(Edit->EditText(), "12_4 5678");
+  SetStrProp(Edit, "Text", GetStrProp(Edit, "Text"));
+  EXPECT_EQ(Edit->EditText(), "12_4 5678");
 }
 
 TEST_F(MaskEditTest, ChangingTheMaskReformatsAndSetsMaxLength) {
