@@ -3,16 +3,22 @@
 #include "host/core/inifiles.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <ctime>
 #include <functional>
 #include <memory>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -506,3 +512,130 @@ TEST_F(IniTest, ASymbolicLinkIsFollowed) {
   EXPECT_TRUE(S_ISLNK(st.st_mode));
   EXPECT_EQ(ReadFileBytes(real), "[S]\nK=2\n");
 }
+
+// [SECTION] Helpers for the tests below
+
+namespace {
+
+// Runs Body in a child process. The child leaves with _exit (status 3 when
+// Body threw), so nothing of the test program runs twice.
+pid_t Spawn(const std::function<void()>& Body) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    int code = 0;
+    try {
+      Body();
+    } catch (...) {
+      code = 3;
+    }
+    _exit(code);
+  }
+  return pid;
+}
+
+int WaitFor(pid_t pid) {
+  int status = -1;
+  waitpid(pid, &status, 0);
+  return status;
+}
+
+}  // namespace
+
+// [SECTION] Files the store may not replace
+
+TEST_F(IniTest, AReadOnlyFileIsRefusedNotReplaced) {
+  struct Case {
+    mode_t mode;
+    bool writable;
+  } cases[] = {{0444, false}, {0400, false}, {0555, false}, {0644, true}, {0600, true}};
+  for (const IniKind& kind : kKinds) {
+    for (const Case& c : cases) {
+      char mode[8];
+      snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(c.mode));
+      SCOPED_TRACE(std::string(kind.name) + " mode " + mode);
+      const std::string path = Path("ro.ini");
+      DeleteFile(path);
+      WriteRaw(path, "[S]\nK=1\n");
+      ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+      struct stat before;
+      ASSERT_EQ(stat(path.c_str(), &before), 0);
+      auto ini = kind.make(path);
+      std::string message;
+      try {
+        ini->WriteString("S", "K", "2");
+        ini->UpdateFile();
+      } catch (const EIniFileException& e) {
+        message = e.Message();
+      }
+      struct stat after;
+      ASSERT_EQ(stat(path.c_str(), &after), 0);
+      EXPECT_EQ(after.st_mode & 07777, c.mode);
+      if (c.writable) {
+        EXPECT_EQ(message, "");
+        EXPECT_EQ(ReadFileBytes(path), "[S]\nK=2\n");
+      } else {
+        EXPECT_EQ(message, "Cannot write INI file '" + path + "': Permission denied");
+        EXPECT_EQ(ReadFileBytes(path), "[S]\nK=1\n");
+        EXPECT_EQ(after.st_ino, before.st_ino);  // the very same file
+      }
+      EXPECT_EQ(DirEntries(), std::vector<std::string>{"ro.ini"});
+    }
+  }
+}
+
+// [SECTION] Temporary files of interrupted saves
+
+TEST_F(IniTest, AKilledSaveLeavesNothingTheNextSaveKeeps) {
+  const std::string path = Path("killed.ini");
+  WriteRaw(path, kOriginal);
+  const int status = WaitFor(Spawn([&] {
+    SetAtomicWriteHook([](const std::string&) { raise(SIGKILL); });
+    TMemIniFile ini(path);
+    ini.WriteString("General", "Width", "99");
+    ini.UpdateFile();
+  }));
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+  EXPECT_EQ(ReadFileBytes(path), kOriginal);  // the file is whole
+  EXPECT_EQ(DirEntries().size(), 2u);         // and a temporary is left
+  TMemIniFile ini(path);
+  ini.WriteString("General", "Width", "12");
+  ini.UpdateFile();
+  EXPECT_EQ(DirEntries(), std::vector<std::string>{"killed.ini"});
+}
+
+TEST_F(IniTest, ASaveRemovesStaleTemporariesOfItsOwnFile) {
+  // A process that has ended: its number is free.
+  const pid_t ended = Spawn([] {});
+  WaitFor(ended);
+  const std::string self = std::to_string(getpid());
+  const std::string gone = std::to_string(ended);
+  struct Planted {
+    std::string name;
+    bool old;   // last written a day ago
+    bool kept;
+  } planted[] = {
+      {".temps.ini.tmp-" + gone + "-a1B2c3", false, false},   // its writer is gone
+      {".temps.ini.tmp-" + self + "-d4E5f6", true, false},    // too old to be a write in progress
+      {".temps.ini.tmp-" + self + "-g7H8i9", false, true},    // a write in progress
+      {".other.ini.tmp-" + gone + "-a1B2c3", false, true},    // another file's
+      {".temps.ini.backup", true, true},                      // not a temporary
+      {"temps.ini.tmp-" + gone + "-a1B2c3", true, true},      // not hidden: not ours
+      {".temps.ini.tmp-x" + gone + "-a1B2c3", true, true},    // not a process number
+  };
+  const std::string path = Path("temps.ini");
+  WriteRaw(path, "[S]\nK=1\n");
+  for (const Planted& p : planted) {
+    WriteRaw(Path(p.name), "partial");
+    if (p.old) {
+      struct timespec times[2];
+      times[0].tv_sec = times[1].tv_sec = time(nullptr) - 24 * 3600;
+      times[0].tv_nsec = times[1].tv_nsec = 0;
+      ASSERT_EQ(utimensat(AT_FDCWD, Path(p.name).c_str(), times, 0), 0);
+    }
+  }
+  TIniFile ini(path);
+  ini.WriteString("S", "K", "2");
+  for (const Planted& p : planted) EXPECT_EQ(FileExists(Path(p.name)), p.kept) << p.name;
+  EXPECT_EQ(ReadFileBytes(path), "[S]\nK=2\n");
+}
+
