@@ -45,15 +45,6 @@
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& what) {
-  std::fprintf(stderr, "INI invariant broken: %s\n", what.c_str());
-  abort();
-}
-
-void Expect(bool ok, const std::string& what) {
-  if (!ok) Fail(what);
-}
-
 // One folder for the whole run, removed with what is in it when the
 // program ends.
 class TScratch {
@@ -63,16 +54,21 @@ public:
     // and flushing them to a disk would slow the fuzzing down.
     char shm[] = "/dev/shm/vx-ini-fuzz-XXXXXX";
     char tmp[] = "/tmp/vx-ini-fuzz-XXXXXX";
-    if (mkdtemp(shm) != nullptr)
+    if (mkdtemp(shm) != nullptr) {
       Dir = shm;
-    else if (mkdtemp(tmp) != nullptr)
+    } else if (mkdtemp(tmp) != nullptr) {
       Dir = tmp;
-    else
-      Fail("cannot make a temporary folder");
+    } else {
+      std::fprintf(stderr, "cannot make a temporary folder\n");
+      abort();
+    }
   }
-  ~TScratch() {
+  ~TScratch() { Remove(); }
+  void Remove() {
+    if (Dir.empty()) return;
     DeleteFile(Dir + "/f.ini");
     rmdir(Dir.c_str());
+    Dir.clear();
   }
   std::string Dir;
 };
@@ -80,6 +76,18 @@ public:
 TScratch& Scratch() {
   static TScratch scratch;
   return scratch;
+}
+
+// A broken invariant ends the program (for the fuzzer to keep the input);
+// the folder goes first, as the program will not end normally.
+[[noreturn]] void Fail(const std::string& what) {
+  std::fprintf(stderr, "INI invariant broken: %s\n", what.c_str());
+  Scratch().Remove();
+  abort();
+}
+
+void Expect(bool ok, const std::string& what) {
+  if (!ok) Fail(what);
 }
 
 // Characters whose case mapping changes their length or meets others.
