@@ -1,12 +1,17 @@
 #include "host/core/fileutils.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -48,6 +53,79 @@ bool WriteAll(int fd, std::string_view bytes) {
     done += static_cast<size_t>(n);
   }
   return true;
+}
+
+// The file a write to `fileName` replaces: the one a symbolic link points to.
+std::string WriteTarget(const std::string& fileName) {
+  struct stat lst;
+  if (::lstat(fileName.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+    char resolved[PATH_MAX];
+    if (::realpath(fileName.c_str(), resolved) != nullptr) return resolved;
+  }
+  return fileName;
+}
+
+// Whether the caller may write the existing file `target` (see
+// WriteFileAtomically); sets errno when not.
+bool MayWrite(const std::string& target, const struct stat& st) {
+  if (::geteuid() == 0) {
+    if ((st.st_mode & 0222) != 0) return true;
+    errno = EACCES;
+    return false;
+  }
+  return ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+// Temporary files are ".<name>.tmp-<pid>-XXXXXX": the name ties them to
+// their target and the process number to the writer.
+std::string TempPrefix(const std::string& name) { return "." + name + ".tmp-"; }
+
+// The writer's process number when `entry` is a temporary file of the
+// target with this prefix, otherwise 0.
+pid_t TempWriter(std::string_view entry, std::string_view prefix) {
+  if (entry.substr(0, prefix.size()) != prefix) return 0;
+  std::string_view rest = entry.substr(prefix.size());
+  const size_t dash = rest.find('-');
+  if (dash == 0 || dash == std::string_view::npos || dash > 10) return 0;
+  long long pid = 0;
+  for (char c : rest.substr(0, dash)) {
+    if (c < '0' || c > '9') return 0;
+    pid = pid * 10 + (c - '0');
+  }
+  const std::string_view unique = rest.substr(dash + 1);
+  if (unique.size() != 6) return 0;
+  for (char c : unique)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return 0;
+  return pid > 0 && pid <= INT_MAX ? static_cast<pid_t>(pid) : 0;
+}
+
+// A write in progress takes milliseconds; a temporary file this old was
+// left by a writer that will not finish, whoever it was.
+constexpr time_t kStaleTempSeconds = 10 * 60;
+
+// Removes the temporary files of `name` in `dir` that no writer will
+// finish: their process has ended (a kill -9 or a power cut during a
+// write), or they are too old to be a write in progress. A process number
+// that is alive may belong to another program (numbers are reused, and a
+// folder may be shared with other process namespaces), so such files wait
+// for the age limit.
+void RemoveStaleTemporaries(const std::string& dir, const std::string& name) {
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (d == nullptr) return;
+  const std::string prefix = TempPrefix(name);
+  const pid_t self = ::getpid();
+  const time_t now = ::time(nullptr);
+  while (const dirent* e = ::readdir(d)) {
+    const pid_t writer = TempWriter(e->d_name, prefix);
+    if (writer == 0) continue;
+    struct stat st;
+    if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+      continue;
+    const bool ended = writer != self && ::kill(writer, 0) != 0 && errno == ESRCH;
+    const bool old = now - st.st_mtim.tv_sec > kStaleTempSeconds;
+    if (ended || old) ::unlinkat(::dirfd(d), e->d_name, 0);
+  }
+  ::closedir(d);
 }
 
 }  // namespace
@@ -180,21 +258,16 @@ std::string ReadFileBytes(const std::string& fileName) {
 }
 
 void WriteFileAtomically(const std::string& fileName, std::string_view bytes) {
-  // Replace the file a symbolic link points to, not the link.
-  std::string target = fileName;
-  {
-    struct stat lst;
-    if (::lstat(fileName.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
-      char resolved[PATH_MAX];
-      if (::realpath(fileName.c_str(), resolved) != nullptr) target = resolved;
-    }
-  }
+  const std::string target = WriteTarget(fileName);
   struct stat old;
   const bool hadOld = ::stat(target.c_str(), &old) == 0;
   if (hadOld && S_ISDIR(old.st_mode)) RaiseIO("Cannot write", fileName, EISDIR);
+  if (hadOld && !MayWrite(target, old)) RaiseIO("Cannot write", fileName, errno);
 
   const std::string dir = ExtractFilePath(target);
-  std::string temp = dir + "." + ExtractFileName(target) + ".XXXXXX";
+  const std::string name = ExtractFileName(target);
+  RemoveStaleTemporaries(dir, name);
+  std::string temp = dir + TempPrefix(name) + std::to_string(::getpid()) + "-XXXXXX";
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) RaiseIO("Cannot write", fileName, errno);
 
@@ -238,6 +311,22 @@ void WriteFileAtomically(const std::string& fileName, std::string_view bytes) {
     ::fsync(dfd);
     ::close(dfd);
   }
+}
+
+TFileUpdateLock::TFileUpdateLock(const std::string& fileName) {
+  const std::string dir = ExtractFilePath(WriteTarget(fileName));
+  FFd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (FFd < 0) return;
+  while (::flock(FFd, LOCK_EX) != 0) {
+    if (errno == EINTR) continue;
+    ::close(FFd);
+    FFd = -1;
+    return;
+  }
+}
+
+TFileUpdateLock::~TFileUpdateLock() {
+  if (FFd >= 0) ::close(FFd);  // closing the folder releases the lock
 }
 
 TAtomicWriteHook SetAtomicWriteHook(TAtomicWriteHook hook) {

@@ -4,6 +4,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "host/core/fileutils.h"
@@ -150,7 +153,9 @@ void TCustomIniFile::WriteBinaryStream(const std::string& Section, const std::st
 
 namespace {
 
-enum class TLineKind { Blank, Comment, Header, Value, Other };
+// Removed: a deleted value line, left in place until its block is compacted
+// so that the positions of the other lines do not change.
+enum class TLineKind { Blank, Comment, Header, Value, Other, Removed };
 
 struct TIniLine {
   std::string Raw;
@@ -192,6 +197,82 @@ TIniLine ParseLine(std::string raw) {
 struct TIniBlock {
   TIniLine Header;  // Kind Header, except for the lines before the first section
   std::vector<TIniLine> Lines;
+  bool Erased = false;  // an erased section, dropped when the document is compacted
+  size_t Removed = 0;   // lines of Kind Removed, dropped when the block is compacted
+
+  // Where the first line of each value name is. Built on the first lookup
+  // and kept by the changes that leave the other lines where they are
+  // (editing a value, adding one after the last, marking one removed), so
+  // a lookup costs the same in a block of ten values or of a million.
+  const std::unordered_map<std::string, size_t>& KeyIndex() const {
+    if (!FKeysBuilt) {
+      FKeys.clear();
+      FRepeated = false;
+      for (size_t i = 0; i < Lines.size(); ++i)
+        if (Lines[i].Kind == TLineKind::Value && !FKeys.emplace(Lines[i].Fold, i).second)
+          FRepeated = true;
+      FKeysBuilt = true;
+    }
+    return FKeys;
+  }
+
+  TIniLine* Find(const std::string& fold) {
+    const auto& keys = KeyIndex();
+    const auto it = keys.find(fold);
+    return it == keys.end() ? nullptr : &Lines[it->second];
+  }
+  const TIniLine* Find(const std::string& fold) const {
+    return const_cast<TIniBlock*>(this)->Find(fold);
+  }
+
+  // A new value goes after the block's last value, before trailing
+  // comments and blank lines.
+  void AddValue(const std::string& fold, TIniLine line) {
+    size_t at = Lines.size();
+    while (at > 0 && Lines[at - 1].Kind != TLineKind::Value) --at;
+    Lines.insert(Lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
+    // Only lines that are not values moved, so the index stays right.
+    if (FKeysBuilt) FKeys.emplace(fold, at);
+  }
+
+  // Removes every line of the name; returns whether there was one.
+  bool RemoveValue(const std::string& fold) {
+    const auto& keys = KeyIndex();
+    const auto it = keys.find(fold);
+    if (it == keys.end()) return false;
+    if (!FRepeated) {
+      MarkRemoved(it->second);
+      FKeys.erase(it);
+    } else {
+      for (size_t i = 0; i < Lines.size(); ++i)
+        if (Lines[i].Kind == TLineKind::Value && Lines[i].Fold == fold) MarkRemoved(i);
+      FKeysBuilt = false;
+    }
+    if (Removed > 16 && Removed * 2 > Lines.size()) {
+      std::erase_if(Lines, [](const TIniLine& l) { return l.Kind == TLineKind::Removed; });
+      Removed = 0;
+      FKeysBuilt = false;
+    }
+    return true;
+  }
+
+  void Drop() {
+    Erased = true;
+    Lines.clear();
+    FKeys.clear();
+    FKeysBuilt = false;
+  }
+
+private:
+  void MarkRemoved(size_t i) {
+    Lines[i] = TIniLine();
+    Lines[i].Kind = TLineKind::Removed;
+    ++Removed;
+  }
+
+  mutable std::unordered_map<std::string, size_t> FKeys;
+  mutable bool FKeysBuilt = false;
+  mutable bool FRepeated = false;  // a value name occurs twice in the block
 };
 
 class TIniDocument {
@@ -201,6 +282,8 @@ public:
   void Clear() {
     FBlocks.clear();
     FBlocks.emplace_back();  // the lines before the first section
+    FSections.clear();
+    FErased = 0;
     FLineBreak = "\n";
     FTrailingBreak = true;
   }
@@ -232,8 +315,10 @@ public:
   std::vector<std::string> Lines() const {
     std::vector<std::string> out;
     for (const TIniBlock& b : FBlocks) {
+      if (b.Erased) continue;
       if (b.Header.Kind == TLineKind::Header) out.push_back(b.Header.Raw);
-      for (const TIniLine& l : b.Lines) out.push_back(l.Raw);
+      for (const TIniLine& l : b.Lines)
+        if (l.Kind != TLineKind::Removed) out.push_back(l.Raw);
     }
     return out;
   }
@@ -249,23 +334,19 @@ public:
   }
 
   const TIniLine* Find(const std::string& section, const std::string& ident) const {
-    const std::string sf = AnsiUpperCase(Trim(section));
+    const std::vector<size_t>* blocks = Blocks(AnsiUpperCase(Trim(section)));
+    if (blocks == nullptr) return nullptr;
     const std::string kf = AnsiUpperCase(Trim(ident));
-    for (size_t b = 1; b < FBlocks.size(); ++b) {
-      if (FBlocks[b].Header.Fold != sf) continue;
-      for (const TIniLine& l : FBlocks[b].Lines)
-        if (l.Kind == TLineKind::Value && l.Fold == kf) return &l;
-    }
+    for (size_t b : *blocks)
+      if (const TIniLine* l = FBlocks[b].Find(kf)) return l;
     return nullptr;
   }
 
   bool HasValues(const std::string& section) const {
-    const std::string sf = AnsiUpperCase(Trim(section));
-    for (size_t b = 1; b < FBlocks.size(); ++b) {
-      if (FBlocks[b].Header.Fold != sf) continue;
-      for (const TIniLine& l : FBlocks[b].Lines)
-        if (l.Kind == TLineKind::Value) return true;
-    }
+    const std::vector<size_t>* blocks = Blocks(AnsiUpperCase(Trim(section)));
+    if (blocks == nullptr) return false;
+    for (size_t b : *blocks)
+      if (!FBlocks[b].KeyIndex().empty()) return true;
     return false;
   }
 
@@ -274,92 +355,85 @@ public:
     const std::string sf = AnsiUpperCase(section);
     const std::string kf = AnsiUpperCase(ident);
     TIniBlock* first = nullptr;
-    for (size_t b = 1; b < FBlocks.size(); ++b) {
-      TIniBlock& block = FBlocks[b];
-      if (block.Header.Fold != sf) continue;
-      if (first == nullptr) first = &block;
-      for (TIniLine& l : block.Lines) {
-        if (l.Kind != TLineKind::Value || l.Fold != kf) continue;
-        if (l.Value == value) return false;
-        l = ParseLine(l.Raw.substr(0, l.ValueStart) + value);
+    if (const std::vector<size_t>* blocks = Blocks(sf)) {
+      first = &FBlocks[blocks->front()];
+      for (size_t b : *blocks) {
+        TIniLine* l = FBlocks[b].Find(kf);
+        if (l == nullptr) continue;
+        if (l->Value == value) return false;
+        // The same name before the "=", so the line stays where the index
+        // has it.
+        *l = ParseLine(l->Raw.substr(0, l->ValueStart) + value);
         return true;
       }
     }
-    if (first == nullptr) first = &AppendSection(section);
-    size_t at = 0;
-    for (size_t i = 0; i < first->Lines.size(); ++i)
-      if (first->Lines[i].Kind == TLineKind::Value) at = i + 1;
-    first->Lines.insert(first->Lines.begin() + static_cast<std::ptrdiff_t>(at),
-                        ParseLine(ident + "=" + value));
+    if (first == nullptr) first = &AppendSection(section, sf);
+    first->AddValue(kf, ParseLine(ident + "=" + value));
     return true;
   }
 
   bool Delete(const std::string& section, const std::string& ident) {
-    const std::string sf = AnsiUpperCase(Trim(section));
+    const std::vector<size_t>* blocks = Blocks(AnsiUpperCase(Trim(section)));
+    if (blocks == nullptr) return false;
     const std::string kf = AnsiUpperCase(Trim(ident));
     bool changed = false;
-    for (size_t b = 1; b < FBlocks.size(); ++b) {
-      if (FBlocks[b].Header.Fold != sf) continue;
-      auto& lines = FBlocks[b].Lines;
-      for (size_t i = lines.size(); i-- > 0;) {
-        if (lines[i].Kind == TLineKind::Value && lines[i].Fold == kf) {
-          lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
-          changed = true;
-        }
-      }
-    }
+    for (size_t b : *blocks)
+      if (FBlocks[b].RemoveValue(kf)) changed = true;
     return changed;
+  }
+
+  // Adds the section, empty, when it is missing.
+  void AddSection(const std::string& section) {
+    const std::string sf = AnsiUpperCase(section);
+    if (Blocks(sf) == nullptr) AppendSection(section, sf);
   }
 
   bool Erase(const std::string& section) {
-    const std::string sf = AnsiUpperCase(Trim(section));
-    bool changed = false;
-    for (size_t b = FBlocks.size(); b-- > 1;) {
-      if (FBlocks[b].Header.Fold == sf) {
-        FBlocks.erase(FBlocks.begin() + static_cast<std::ptrdiff_t>(b));
-        changed = true;
-      }
-    }
-    return changed;
+    const auto it = FSections.find(AnsiUpperCase(Trim(section)));
+    if (it == FSections.end()) return false;
+    for (size_t b : it->second) FBlocks[b].Drop();
+    FErased += it->second.size();
+    FSections.erase(it);
+    if (FErased > 16 && FErased * 2 > FBlocks.size()) Compact();
+    return true;
   }
 
+  // Each section once, under the name of its first occurrence, in order.
   std::vector<std::string> SectionNames() const {
-    std::vector<std::string> names, folds;
+    std::vector<std::string> names;
     for (size_t b = 1; b < FBlocks.size(); ++b) {
-      const TIniLine& h = FBlocks[b].Header;
-      if (Contains(folds, h.Fold)) continue;
-      folds.push_back(h.Fold);
-      names.push_back(h.Name);
+      const TIniBlock& block = FBlocks[b];
+      if (!block.Erased && FSections.at(block.Header.Fold).front() == b)
+        names.push_back(block.Header.Name);
     }
     return names;
   }
 
   // The effective (first) value of every name in the section, in order.
   std::vector<const TIniLine*> Values(const std::string& section) const {
-    const std::string sf = AnsiUpperCase(Trim(section));
     std::vector<const TIniLine*> out;
-    std::vector<std::string> folds;
-    for (size_t b = 1; b < FBlocks.size(); ++b) {
-      if (FBlocks[b].Header.Fold != sf) continue;
-      for (const TIniLine& l : FBlocks[b].Lines) {
-        if (l.Kind != TLineKind::Value || Contains(folds, l.Fold)) continue;
-        folds.push_back(l.Fold);
-        out.push_back(&l);
-      }
+    const std::vector<size_t>* blocks = Blocks(AnsiUpperCase(Trim(section)));
+    if (blocks == nullptr) return out;
+    std::unordered_set<std::string_view> seen;
+    for (size_t b : *blocks) {
+      for (const TIniLine& l : FBlocks[b].Lines)
+        if (l.Kind == TLineKind::Value && seen.insert(l.Fold).second) out.push_back(&l);
     }
     return out;
   }
 
 private:
-  static bool Contains(const std::vector<std::string>& v, const std::string& s) {
-    for (const std::string& x : v)
-      if (x == s) return true;
-    return false;
+  // The blocks of a section (by its upper-cased name) in file order, or
+  // nullptr when it has none.
+  const std::vector<size_t>* Blocks(const std::string& fold) const {
+    const auto it = FSections.find(fold);
+    return it == FSections.end() ? nullptr : &it->second;
   }
 
   void AddLine(std::string raw) {
     TIniLine line = ParseLine(std::move(raw));
     if (line.Kind == TLineKind::Header) {
+      FSections[line.Fold].push_back(FBlocks.size());
       FBlocks.emplace_back();
       FBlocks.back().Header = std::move(line);
     } else {
@@ -369,13 +443,19 @@ private:
 
   // A new section at the end, set off by a blank line and followed by one,
   // the layout the host writes.
-  TIniBlock& AppendSection(const std::string& section) {
-    const TIniLine* last = nullptr;
-    for (const TIniBlock& b : FBlocks) {
-      if (b.Header.Kind == TLineKind::Header) last = &b.Header;
-      if (!b.Lines.empty()) last = &b.Lines.back();
+  TIniBlock& AppendSection(const std::string& section, const std::string& fold) {
+    size_t lastBlock = FBlocks.size() - 1;
+    while (FBlocks[lastBlock].Erased) --lastBlock;  // the first block is never erased
+    TIniBlock& tail = FBlocks[lastBlock];
+    const TIniLine* last = tail.Header.Kind == TLineKind::Header ? &tail.Header : nullptr;
+    for (size_t i = tail.Lines.size(); i-- > 0;) {
+      if (tail.Lines[i].Kind != TLineKind::Removed) {
+        last = &tail.Lines[i];
+        break;
+      }
     }
-    if (last != nullptr && last->Kind != TLineKind::Blank) FBlocks.back().Lines.push_back(TIniLine());
+    if (last != nullptr && last->Kind != TLineKind::Blank) tail.Lines.push_back(TIniLine());
+    FSections[fold].push_back(FBlocks.size());
     FBlocks.emplace_back();
     TIniBlock& block = FBlocks.back();
     block.Header = ParseLine("[" + section + "]");
@@ -384,17 +464,155 @@ private:
     return block;
   }
 
+  // Drops erased sections, once they are the greater part of the blocks, so
+  // erasing many sections one after another stays linear.
+  void Compact() {
+    std::erase_if(FBlocks, [](const TIniBlock& b) { return b.Erased; });
+    FErased = 0;
+    FSections.clear();
+    for (size_t b = 1; b < FBlocks.size(); ++b) FSections[FBlocks[b].Header.Fold].push_back(b);
+  }
+
   std::vector<TIniBlock> FBlocks;
+  // Every section's blocks by its upper-cased name; erased ones are not here.
+  std::unordered_map<std::string, std::vector<size_t>> FSections;
+  size_t FErased = 0;
   std::string FLineBreak;
   bool FTrailingBreak = true;
+};
+
+// The changes a store made since it last read or wrote its file. A write
+// applies them to what the file holds by then, so that another program's
+// (or another store's, or a person's) changes made meanwhile stay, instead
+// of replacing the file with the store's older copy. Only what decides the
+// outcome is kept, so the journal never holds more than a deletion and a
+// write for each name: writing a name again replaces the value of its
+// earlier write, deleting a name drops the store's earlier writes and
+// deletions of it, erasing a section drops everything the store did inside
+// it before.
+class TIniJournal {
+public:
+  void Clear() {
+    FOps.clear();
+    FSets.clear();
+    FDeletes.clear();
+    FTouched.clear();
+    FBySection.clear();
+    FLive = 0;
+  }
+
+  void Set(const std::string& section, const std::string& ident, const std::string& value) {
+    const std::string sf = AnsiUpperCase(section);
+    const std::string key = sf + '\0' + AnsiUpperCase(ident);
+    if (const auto it = FSets.find(key); it != FSets.end()) {
+      FOps[it->second].Value = value;
+      return;
+    }
+    Add({TKind::Set, section, ident, value, sf, key});
+  }
+
+  void Delete(const std::string& section, const std::string& ident) {
+    const std::string sf = AnsiUpperCase(Trim(section));
+    const std::string key = sf + '\0' + AnsiUpperCase(Trim(ident));
+    if (const auto it = FSets.find(key); it != FSets.end()) {
+      const size_t i = it->second;
+      Kill(i);
+      // The write may have made the section, which the deletion leaves, so
+      // it still makes the section, in its place among the changes (which
+      // decides where the section goes and how its name is spelt), unless
+      // an earlier change does.
+      const auto touched = FTouched.find(sf);
+      if (touched == FTouched.end() || touched->second > i) {
+        if (touched != FTouched.end()) Kill(touched->second);
+        FOps[i] = {TKind::Touch, FOps[i].Section, std::string(), std::string(), sf, sf};
+        FTouched[sf] = i;
+        ++FLive;
+      }
+    }
+    if (const auto it = FDeletes.find(key); it != FDeletes.end()) Kill(it->second);
+    Add({TKind::Delete, section, ident, std::string(), sf, key});
+  }
+
+  void Erase(const std::string& section) {
+    const std::string sf = AnsiUpperCase(Trim(section));
+    if (const auto it = FBySection.find(sf); it != FBySection.end()) {
+      const std::vector<size_t> ops = std::move(it->second);
+      FBySection.erase(it);
+      for (size_t i : ops) Kill(i);
+    }
+    Add({TKind::Erase, section, std::string(), std::string(), sf, std::string()});
+  }
+
+  void ApplyTo(TIniDocument& doc) const {
+    for (const TOp& op : FOps) {
+      if (!op.Live) continue;
+      switch (op.Kind) {
+        case TKind::Set: doc.Set(op.Section, op.Ident, op.Value); break;
+        case TKind::Delete: doc.Delete(op.Section, op.Ident); break;
+        case TKind::Erase: doc.Erase(op.Section); break;
+        case TKind::Touch: doc.AddSection(op.Section); break;
+      }
+    }
+  }
+
+private:
+  // Touch: makes the section when it is missing.
+  enum class TKind { Set, Delete, Erase, Touch };
+  struct TOp {
+    TKind Kind;
+    std::string Section, Ident, Value;
+    // Key: the section and name upper-cased (Set, Delete), the section
+    // upper-cased (Touch), empty (Erase).
+    std::string SectionFold, Key;
+    bool Live = true;
+  };
+
+  void Add(TOp op) {
+    if (FOps.size() >= 64 && FOps.size() >= 2 * FLive) Compact();
+    const size_t i = FOps.size();
+    if (op.Kind != TKind::Erase) LastOf(op.Kind)[op.Key] = i;
+    FBySection[op.SectionFold].push_back(i);
+    FOps.push_back(std::move(op));
+    ++FLive;
+  }
+
+  void Kill(size_t i) {
+    TOp& op = FOps[i];
+    if (!op.Live) return;
+    op.Live = false;
+    --FLive;
+    if (op.Kind == TKind::Erase) return;
+    auto& last = LastOf(op.Kind);
+    if (const auto it = last.find(op.Key); it != last.end() && it->second == i) last.erase(it);
+  }
+
+  std::unordered_map<std::string, size_t>& LastOf(TKind kind) {
+    return kind == TKind::Set ? FSets : kind == TKind::Delete ? FDeletes : FTouched;
+  }
+
+  // Drops the dead entries, so a store that keeps rewriting and deleting
+  // the same names between writes does not grow its journal.
+  void Compact() {
+    std::vector<TOp> ops = std::move(FOps);
+    Clear();
+    for (TOp& op : ops)
+      if (op.Live) Add(std::move(op));
+  }
+
+  std::vector<TOp> FOps;
+  // Each value's live Set and live Delete, each section's live Touch, by Key.
+  std::unordered_map<std::string, size_t> FSets, FDeletes, FTouched;
+  std::unordered_map<std::string, std::vector<size_t>> FBySection;
+  size_t FLive = 0;
 };
 
 }  // namespace
 
 // ================================================================ the storage
 
-// The document plus the file behind it: loading, saving and, for the
-// write-through class, noticing when the file changed on disk.
+// The document plus the file behind it: loading, writing the store's own
+// changes onto what the file holds and, for the write-through class,
+// noticing when the file changed on disk.
 class TIniStorage {
 public:
   TIniStorage(std::string fileName, TTextEncoding encoding)
@@ -410,35 +628,103 @@ public:
     FHaveStamp = false;
   }
 
+  // Changes: made to Doc at once, and remembered for the next write.
+  void Set(const std::string& section, const std::string& ident, const std::string& value) {
+    FJournal.Set(section, ident, value);
+    Doc.Set(section, ident, value);
+  }
+  void Delete(const std::string& section, const std::string& ident) {
+    FJournal.Delete(section, ident);
+    Doc.Delete(section, ident);
+  }
+  void Erase(const std::string& section) {
+    FJournal.Erase(section);
+    Doc.Erase(section);
+  }
+  // Doc was replaced as a whole (cleared, given other lines, meant for
+  // another file): the next write puts exactly Doc in the file.
+  void Replace() {
+    FJournal.Clear();
+    FReplaced = true;
+  }
+
+  // Reads the file (the caller's encoding decides unless the file has a
+  // byte-order mark) and forgets any change not written yet.
   void Load() {
-    std::string bytes;
-    try {
-      bytes = ReadFileBytes(FFileName);
-    } catch (const EInOutError& e) {
-      if (e.ErrorCode() != ENOENT)
-        throw EIniFileException("Cannot read INI file '" + FFileName +
-                                "': " + std::strerror(e.ErrorCode()));
-    }
+    // The stamp first: a change made while we read makes the stamp
+    // outdated, so it is read again, rather than the other way round.
+    const TStamp stamp = Stat();
+    TDiskFile disk = ReadDisk();
     TTextEncoding detected = teDefault;
-    const std::string text = DecodeText(bytes, teDefault, &detected);
-    Doc.SetText(text);
+    Doc.SetText(DecodeText(disk.Bytes, FEncoding, &detected));
     FFileEncoding = detected;
-    FStamp = Stat();
+    FBase = std::move(disk);
+    FJournal.Clear();
+    FReplaced = false;
+    FStamp = stamp;
     FHaveStamp = true;
   }
 
-  void Save() {
-    const TTextEncoding enc = FEncoding == teDefault ? FFileEncoding : FEncoding;
-    const std::string bytes = EncodeText(Doc.Text(), enc, true);
-    try {
-      WriteFileAtomically(FFileName, bytes);
-    } catch (const EInOutError& e) {
-      throw EIniFileException("Cannot write INI file '" + FFileName +
-                              "': " + std::strerror(e.ErrorCode()));
+  // Writes the store's changes. Under the update lock it reads what the
+  // file holds now; when that is not what the store last read or wrote
+  // (another writer, an editor, a deletion), the store's own changes are
+  // applied to it rather than writing the store's older copy. The file is
+  // written only when its bytes change, and a missing file is created only
+  // when there is something to put in it. Afterwards Doc is what the file
+  // holds. On failure nothing is forgotten: the changes wait for the next
+  // write.
+  void Sync() {
+    TFileUpdateLock lock(FFileName);
+    const TStamp stamp = Stat();
+    TDiskFile disk = ReadDisk();
+    TIniDocument merged;
+    TTextEncoding fileEncoding = FFileEncoding;
+    const bool remerge = !FReplaced && !(disk == FBase);
+    if (remerge) {
+      merged.SetText(DecodeText(disk.Bytes, FEncoding, &fileEncoding));
+      FJournal.ApplyTo(merged);
     }
-    FFileEncoding = enc;
-    FStamp = Stat();
+    const TTextEncoding encoding = FEncoding == teDefault ? fileEncoding : FEncoding;
+    const std::string text = (remerge ? merged : Doc).Text();
+    std::string bytes = EncodeText(text, encoding, true);
+    // UTF-16 holds only valid UTF-8 text: bytes of another encoding in a
+    // file read as UTF-8 are written as U+FFFD. The store then holds what
+    // the file holds, like after any write.
+    bool reread = false;
+    if (encoding == teUnicode || encoding == teBigEndianUnicode) {
+      if (std::string held = DecodeText(bytes, encoding); held != text) {
+        merged.SetText(held);
+        reread = true;
+      }
+    }
+    const bool write = disk.Exists ? bytes != disk.Bytes : !text.empty();
+    if (write) {
+      try {
+        WriteFileAtomically(FFileName, bytes);
+      } catch (const EInOutError& e) {
+        throw EIniFileException("Cannot write INI file '" + FFileName +
+                                "': " + std::strerror(e.ErrorCode()));
+      }
+    }
+    if (remerge || reread) Doc = std::move(merged);
+    FFileEncoding = write ? encoding : fileEncoding;
+    FBase = write ? TDiskFile{true, std::move(bytes)} : std::move(disk);
+    FStamp = write ? Stat() : stamp;
     FHaveStamp = true;
+    FJournal.Clear();
+    FReplaced = false;
+  }
+
+  // Sync for the write-through class: a change that could not be written
+  // is not kept, and the next call reads the file again.
+  void WriteThrough() {
+    try {
+      Sync();
+    } catch (...) {
+      FJournal.Clear();
+      FHaveStamp = false;
+      throw;
+    }
   }
 
   // Reads the file again when it changed since we last read or wrote it.
@@ -446,10 +732,6 @@ public:
     if (FHaveStamp && Stat() == FStamp) return;
     Load();
   }
-
-  bool NeedsReencoding() const { return FEncoding != teDefault && FEncoding != FFileEncoding; }
-
-  bool FileExistsNow() const { return Stat().Exists; }
 
   // Checks what a line can hold; returns the trimmed parts.
   void Check(std::string& section, std::string& ident, std::string& value) const {
@@ -480,6 +762,13 @@ private:
     bool operator==(const TStamp&) const = default;
   };
 
+  // The file's bytes as the store last read or wrote them.
+  struct TDiskFile {
+    bool Exists = false;
+    std::string Bytes;
+    bool operator==(const TDiskFile&) const = default;
+  };
+
   TStamp Stat() const {
     TStamp s;
     struct stat st;
@@ -493,7 +782,21 @@ private:
     return s;
   }
 
+  // A missing file reads as empty.
+  TDiskFile ReadDisk() const {
+    try {
+      return {true, ReadFileBytes(FFileName)};
+    } catch (const EInOutError& e) {
+      if (e.ErrorCode() == ENOENT) return {};
+      throw EIniFileException("Cannot read INI file '" + FFileName +
+                              "': " + std::strerror(e.ErrorCode()));
+    }
+  }
+
   std::string FFileName;
+  TIniJournal FJournal;
+  bool FReplaced = false;
+  TDiskFile FBase;
   TStamp FStamp;
   bool FHaveStamp = false;
 };
@@ -554,7 +857,7 @@ void TMemIniFile::WriteString(const std::string& Section, const std::string& Ide
                               const std::string& Value) {
   std::string s = Section, k = Ident, v = Value;
   FStorage->Check(s, k, v);
-  FStorage->Doc.Set(s, k, v);
+  FStorage->Set(s, k, v);
 }
 
 void TMemIniFile::ReadSection(const std::string& Section, TStrings* Strings) {
@@ -569,15 +872,18 @@ void TMemIniFile::ReadSectionValues(const std::string& Section, TStrings* String
   FillNames(Strings, ValueLines(FStorage->Doc, Section));
 }
 
-void TMemIniFile::EraseSection(const std::string& Section) { FStorage->Doc.Erase(Section); }
+void TMemIniFile::EraseSection(const std::string& Section) { FStorage->Erase(Section); }
 
 void TMemIniFile::DeleteKey(const std::string& Section, const std::string& Ident) {
-  FStorage->Doc.Delete(Section, Ident);
+  FStorage->Delete(Section, Ident);
 }
 
-void TMemIniFile::UpdateFile() { FStorage->Save(); }
+void TMemIniFile::UpdateFile() { FStorage->Sync(); }
 
-void TMemIniFile::Clear() { FStorage->Doc.Clear(); }
+void TMemIniFile::Clear() {
+  FStorage->Doc.Clear();
+  FStorage->Replace();
+}
 
 void TMemIniFile::GetStrings(TStrings* List) { FillNames(List, FStorage->Doc.Lines()); }
 
@@ -586,12 +892,16 @@ void TMemIniFile::SetStrings(const TStrings* List) {
   if (List != nullptr)
     for (int i = 0; i < List->Count(); ++i) lines.push_back(List->Get(i));
   FStorage->Doc.SetLines(lines);
+  FStorage->Replace();
 }
 
 void TMemIniFile::Rename(const std::string& FileName, bool Reload) {
   SetFileName(FileName);
   FStorage->SetFileName(FileName);
-  if (Reload) FStorage->Load();
+  if (Reload)
+    FStorage->Load();
+  else
+    FStorage->Replace();  // the content is meant for the new file as it is
 }
 
 TTextEncoding TMemIniFile::Encoding() const { return FStorage->FEncoding; }
@@ -627,7 +937,8 @@ void TIniFile::WriteString(const std::string& Section, const std::string& Ident,
   std::string s = Section, k = Ident, v = Value;
   FStorage->Check(s, k, v);
   FStorage->Refresh();
-  if (FStorage->Doc.Set(s, k, v) || FStorage->NeedsReencoding()) FStorage->Save();
+  FStorage->Set(s, k, v);
+  FStorage->WriteThrough();
 }
 
 void TIniFile::ReadSection(const std::string& Section, TStrings* Strings) {
@@ -647,17 +958,19 @@ void TIniFile::ReadSectionValues(const std::string& Section, TStrings* Strings) 
 
 void TIniFile::EraseSection(const std::string& Section) {
   FStorage->Refresh();
-  if (FStorage->Doc.Erase(Section)) FStorage->Save();
+  FStorage->Erase(Section);
+  FStorage->WriteThrough();
 }
 
 void TIniFile::DeleteKey(const std::string& Section, const std::string& Ident) {
   FStorage->Refresh();
-  if (FStorage->Doc.Delete(Section, Ident)) FStorage->Save();
+  FStorage->Delete(Section, Ident);
+  FStorage->WriteThrough();
 }
 
 void TIniFile::UpdateFile() {
   FStorage->Refresh();
-  if (FStorage->NeedsReencoding() && FStorage->FileExistsNow()) FStorage->Save();
+  FStorage->WriteThrough();
 }
 
 TTextEncoding TIniFile::Encoding() const { return FStorage->FEncoding; }

@@ -24,9 +24,19 @@
 // not parse reads as the default, never as an error.
 //
 // Files are read and written as a whole: a missing file reads as empty; a
-// file that cannot be read or written raises EIniFileException naming the
-// path and the reason; a write goes through a temporary file renamed over
-// the old one, so it is all or nothing.
+// file that cannot be read or written (a read-only file included) raises
+// EIniFileException naming the path and the reason; a write goes through a
+// temporary file renamed over the old one, so it is all or nothing.
+//
+// Several stores may share a file (in one program or in several, or with a
+// person editing it): a write applies only the store's own changes since it
+// last read or wrote the file (values written, names deleted, sections
+// erased) to what the file holds at that moment, under an advisory lock
+// that makes concurrent writers take turns. Nobody's changes are lost, and
+// a file deleted meanwhile comes back holding only the store's own changes.
+//
+// Encodings: a byte-order mark decides how a file is read; without one the
+// file is in the encoding the store was given (teDefault: UTF-8).
 #pragma once
 
 #include <cstdint>
@@ -99,7 +109,8 @@ class TIniStorage;
 
 class TMemIniFile : public TCustomIniFile {
 public:
-  // Reads the file at once (a missing file gives an empty one).
+  // Reads the file at once (a missing file gives an empty one), in Encoding
+  // unless it starts with a byte-order mark.
   explicit TMemIniFile(const std::string& FileName, TTextEncoding Encoding = teDefault);
   ~TMemIniFile() override;
   std::string ClassName() const override { return "TMemIniFile"; }
@@ -117,10 +128,16 @@ public:
   void ReadSectionValues(const std::string& Section, TStrings* Strings) override;
   void EraseSection(const std::string& Section) override;
   void DeleteKey(const std::string& Section, const std::string& Ident) override;
-  // Writes every line to the file in Encoding.
+  // Writes the changes made since the file was last read or written, in
+  // Encoding, onto what the file holds now; afterwards the store holds what
+  // the file holds (so it sees what others wrote). After Clear, SetStrings
+  // or Rename without Reload the store's content replaces the file's.
+  // Nothing is written when the file would not change, and a missing file
+  // is not created for nothing.
   void UpdateFile() override;
 
-  // Drops every line (the file is untouched until UpdateFile).
+  // Drops every line (the file is untouched until UpdateFile, which then
+  // empties it).
   void Clear();
   // The file's lines as they would be written.
   void GetStrings(TStrings* List);

@@ -150,6 +150,28 @@ TEST_F(RegIniTest, WithoutAutoUpdateNothingReachesTheDiskUntilAskedOrDestroyed) 
   EXPECT_EQ(FileText(file), "[S]\nA=1\nB=2\nC=3\n\n");
 }
 
+TEST_F(RegIniTest, TwoStoresOnOneFileKeepEachOthersSettings) {
+  // Two windows of a program (or two programs) with a store on the same
+  // file: each writes only its own settings into what the file holds.
+  const std::string file = Dir + "/opt/app/shared.ini";
+  for (bool autoUpdate : {true, false}) {
+    SCOPED_TRACE(autoUpdate ? "auto-update" : "update when asked");
+    DeleteFile(file);
+    auto first = Store("shared.ini");
+    auto second = Store("shared.ini");
+    for (TVxRegIniFile* s : {first.get(), second.get()}) {
+      s->SetAutoUpdateIniFile(autoUpdate);
+      EXPECT_EQ(s->ReadInteger("Window", "Left", -1), -1);  // both have read the file
+    }
+    first->WriteInteger("Window", "Left", 10);
+    second->WriteInteger("Toolbar", "Count", 3);
+    second->WriteInteger("Window", "Top", 20);
+    first.reset();
+    second.reset();
+    EXPECT_EQ(FileText(file), "[Window]\nLeft=10\nTop=20\n\n[Toolbar]\nCount=3\n\n");
+  }
+}
+
 TEST_F(RegIniTest, AStoreThatWasNeverOpenedWritesNothingWhenDestroyed) {
   auto store = Store("never.ini");
   store->SetAutoUpdateIniFile(false);
