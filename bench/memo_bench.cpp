@@ -169,49 +169,40 @@ TMemo* MakeMiddleMemo(TUiTestKit& kit, int lines, bool wrap) {
   return memo;
 }
 
-std::string MiddleLabel(int lines, bool wrap) {
-  return std::to_string(lines) + " lines, " + (wrap ? "word wrap" : "no wrap");
-}
-
-// One character typed and taken back by Backspace in the middle of a
-// memo, each painted: the text and the line's layout change, the line
-// count does not.
-void BM_MemoTypeMiddle(benchmark::State& state) {
+// Keys pressed over and over in the middle of a memo of range(0) lines,
+// word wrap when range(1) is set, each key painted.
+template <class TKeys>
+void KeysInTheMiddle(benchmark::State& state, TKeys keys) {
   const int lines = int(state.range(0));
   const bool wrap = state.range(1) != 0;
   TUiTestKit kit;
   MakeMiddleMemo(kit, lines, wrap);
-  for (auto _ : state) {
+  for (auto _ : state) keys(kit);
+  state.SetLabel(std::to_string(lines) + " lines, " + (wrap ? "word wrap" : "no wrap"));
+}
+
+void MiddleArgs(benchmark::internal::Benchmark* b) {
+  b->Args({10'000, 0})->Args({1'000'000, 0})->Args({10'000, 1})->Args({1'000'000, 1});
+  b->Unit(benchmark::kMicrosecond);
+}
+
+// One character typed and taken back by Backspace: the text and the line's
+// layout change, the line count does not.
+void BM_MemoTypeMiddle(benchmark::State& state) {
+  KeysInTheMiddle(state, [](TUiTestKit& kit) {
     kit.TypeText("x");
     kit.KeyPress(VK_BACK);
-  }
-  state.SetLabel(MiddleLabel(lines, wrap));
+  });
 }
-BENCHMARK(BM_MemoTypeMiddle)
-    ->Args({10'000, 0})
-    ->Args({1'000'000, 0})
-    ->Args({10'000, 1})
-    ->Args({1'000'000, 1})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MemoTypeMiddle)->Apply(MiddleArgs);
 
-// Enter and Backspace in the middle of a memo, each painted: a line comes
-// and goes, so every line after it moves.
+// Enter and Backspace: a line comes and goes, so every line after it moves.
 void BM_MemoEnterMiddle(benchmark::State& state) {
-  const int lines = int(state.range(0));
-  const bool wrap = state.range(1) != 0;
-  TUiTestKit kit;
-  MakeMiddleMemo(kit, lines, wrap);
-  for (auto _ : state) {
+  KeysInTheMiddle(state, [](TUiTestKit& kit) {
     kit.KeyPress(VK_RETURN);
     kit.KeyPress(VK_BACK);
-  }
-  state.SetLabel(MiddleLabel(lines, wrap));
+  });
 }
-BENCHMARK(BM_MemoEnterMiddle)
-    ->Args({10'000, 0})
-    ->Args({1'000'000, 0})
-    ->Args({10'000, 1})
-    ->Args({1'000'000, 1})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MemoEnterMiddle)->Apply(MiddleArgs);
 
 }  // namespace
