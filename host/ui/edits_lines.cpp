@@ -7,18 +7,9 @@
 #include <iterator>
 
 #include "host/core/strutils.h"
+#include "host/ui/edits_engine.h"
 
 namespace vxedit {
-
-namespace {
-
-int CountChars(const char* P, size_t N) {
-  int n = 0;
-  for (size_t i = 0; i < N; ++i) n += (static_cast<unsigned char>(P[i]) & 0xC0) != 0x80;
-  return n;
-}
-
-}  // namespace
 
 TLineStore::TLineStore(int FillLines, size_t FillBytes)
     : FFillLines(std::max(1, FillLines)), FFillBytes(std::max<size_t>(1, FillBytes)) {
@@ -182,7 +173,7 @@ void TLineStore::Build(std::string_view Text, bool Final, int TargetLines, size_
       line.Byte = pos - start;
       line.Char = block.Chars;
       block.Lines.push_back(line);
-      block.Chars += CountChars(p + pos, end - pos) + 1;
+      block.Chars += CharCount(std::string_view(p + pos, end - pos)) + 1;
       if (nl) {
         pos = end + 1;
         more = pos < n || Final;

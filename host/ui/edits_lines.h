@@ -36,6 +36,7 @@ namespace vxedit {
 
 class TLineStore {
 public:
+  // An edit's blocks are filled to this many lines or bytes.
   static constexpr int kFillLines = 256;
   static constexpr size_t kFillBytes = 16 * 1024;
 
@@ -56,7 +57,8 @@ public:
   // ---- Text (UTF-8 with "\n" breaks, already normalised; positions count
   // characters).
   void Assign(std::string_view Text);
-  // Replaces characters [From, To) (clamped) by Value.
+  // Replaces characters [From, To) (clamped) by Value, which must not lie
+  // in the store's own text (a line view, say): the edit moves that text.
   TEdit Replace(int From, int To, std::string_view Value);
   // The whole text, put together when first asked for after a change.
   const std::string& Text() const;
