@@ -1,6 +1,8 @@
 // Memo costs on the headless screen: loading a 10 MB text (wrapped and
 // not) until it is painted, scrolling it by pages and by thumb jumps, and
-// typing into a memo of 100,000 lines.
+// typing into a memo of 100,000 lines, and typing in the middle of memos of
+// 10,000 and of 1,000,000 lines (the cost of a keystroke should not grow
+// with the text).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -154,5 +156,53 @@ void BM_MemoEnter100kLines(benchmark::State& state) {
   state.SetLabel(wrap ? "word wrap" : "no wrap");
 }
 BENCHMARK(BM_MemoEnter100kLines)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// A memo of the given number of lines with the caret in the middle line,
+// scrolled into view.
+TMemo* MakeMiddleMemo(TUiTestKit& kit, int lines, bool wrap) {
+  TMemo* memo = MakeMemo(kit, wrap);
+  memo->SetText(Lines(lines));
+  const int middle = int(SendMessage(memo->Handle(), EM_LINEINDEX, lines / 2, 0)) + 5;
+  memo->SetSel(middle, middle);
+  SendMessage(memo->Handle(), EM_SCROLLCARET, 0, 0);
+  kit.Pump();
+  return memo;
+}
+
+// Keys pressed over and over in the middle of a memo of range(0) lines,
+// word wrap when range(1) is set, each key painted.
+template <class TKeys>
+void KeysInTheMiddle(benchmark::State& state, TKeys keys) {
+  const int lines = int(state.range(0));
+  const bool wrap = state.range(1) != 0;
+  TUiTestKit kit;
+  MakeMiddleMemo(kit, lines, wrap);
+  for (auto _ : state) keys(kit);
+  state.SetLabel(std::to_string(lines) + " lines, " + (wrap ? "word wrap" : "no wrap"));
+}
+
+void MiddleArgs(benchmark::internal::Benchmark* b) {
+  b->Args({10'000, 0})->Args({1'000'000, 0})->Args({10'000, 1})->Args({1'000'000, 1});
+  b->Unit(benchmark::kMicrosecond);
+}
+
+// One character typed and taken back by Backspace: the text and the line's
+// layout change, the line count does not.
+void BM_MemoTypeMiddle(benchmark::State& state) {
+  KeysInTheMiddle(state, [](TUiTestKit& kit) {
+    kit.TypeText("x");
+    kit.KeyPress(VK_BACK);
+  });
+}
+BENCHMARK(BM_MemoTypeMiddle)->Apply(MiddleArgs);
+
+// Enter and Backspace: a line comes and goes, so every line after it moves.
+void BM_MemoEnterMiddle(benchmark::State& state) {
+  KeysInTheMiddle(state, [](TUiTestKit& kit) {
+    kit.KeyPress(VK_RETURN);
+    kit.KeyPress(VK_BACK);
+  });
+}
+BENCHMARK(BM_MemoEnterMiddle)->Apply(MiddleArgs);
 
 }  // namespace

@@ -478,10 +478,10 @@ bool TCustomEdit::EditWindowProc(TMessage& Message) {
   switch (Message.Msg) {
     case WM_GETTEXT: {
       if (Message.LParam) *reinterpret_cast<std::string*>(Message.LParam) = FEngine->Text();
-      Message.Result = LRESULT(FEngine->Text().size());
+      Message.Result = LRESULT(FEngine->ByteLength());
       return true;
     }
-    case WM_GETTEXTLENGTH: Message.Result = LRESULT(FEngine->Text().size()); return true;
+    case WM_GETTEXTLENGTH: Message.Result = LRESULT(FEngine->ByteLength()); return true;
     case WM_SETTEXT: {
       const std::string value = Message.LParam ? *reinterpret_cast<const std::string*>(Message.LParam) : std::string();
       FEngine->SetText(ConvertCase(value));

@@ -127,180 +127,59 @@ int TCharWidths::Width(char32_t C) {
 
 // [SECTION] Text and lines
 
-TEditEngine::TEditEngine() { Rebuild(); }
+TEditEngine::TEditEngine() {
+  FStore.Estimator = [this](int Length) { return EstimateRows(Length); };
+}
 
 void TEditEngine::SetText(std::string_view Value) {
-  FText = NormaliseText(Value, MultiLine);
-  Rebuild();
+  FStore.Assign(NormaliseText(Value, MultiLine));
+  ForgetRows();
   Anchor = Caret = 0;
   Undo = TUndoStep();
   TopLine = TopSub = 0;
   ScrollX = 0;
 }
 
-void TEditEngine::Rebuild() {
-  FLines.clear();
-  FLines.push_back({0, 0});
-  int chars = 0;
-  const size_t n = FText.size();
-  const char* p = FText.data();
-  for (size_t i = 0; i < n; ++i) {
-    const auto b = static_cast<unsigned char>(p[i]);
-    if ((b & 0xC0) != 0x80) ++chars;
-    if (b == '\n') FLines.push_back({i + 1, chars});
-  }
-  FTotalChars = chars;
-  InvalidateLayout();
+void TEditEngine::InvalidateLayout() {
+  FStore.ResetLayout();
+  ForgetRows();
 }
 
-void TEditEngine::InvalidateLayout() {
-  const size_t n = FLines.size();
-  FRows.assign(n, 0);
-  FEst.resize(n);
-  for (size_t i = 0; i < n; ++i) FEst[i] = Estimate(int(i));
-  FTreeValid = false;
+void TEditEngine::ForgetRows() {
   FMeasuredUpTo = 0;
   FRowCache.clear();
-  FWidthCache.clear();
-  FMaxWidth = 0;
-}
-
-int TEditEngine::LineOf(int Pos) const {
-  auto it = std::upper_bound(FLines.begin(), FLines.end(), Pos,
-                             [](int p, const TLineStart& l) { return p < l.Char; });
-  return std::max(0, int(it - FLines.begin()) - 1);
-}
-
-int TEditEngine::LineLength(int Line) const {
-  const size_t i = size_t(Line);
-  const int end = i + 1 < FLines.size() ? FLines[i + 1].Char - 1 : FTotalChars;
-  return end - FLines[i].Char;
-}
-
-std::string_view TEditEngine::LineView(int Line) const {
-  const size_t i = size_t(Line);
-  const size_t b = FLines[i].Byte;
-  const size_t e = i + 1 < FLines.size() ? FLines[i + 1].Byte - 1 : FText.size();
-  return std::string_view(FText).substr(b, e - b);
+  FRowIndex.clear();
 }
 
 std::string TEditEngine::LineText(int Line) const { return std::string(LineView(Line)); }
 
-size_t TEditEngine::ByteOf(int Pos) const {
-  Pos = std::clamp(Pos, 0, FTotalChars);
-  const int line = LineOf(Pos);
-  const std::string_view v = LineView(line);
-  const bool ascii = int(v.size()) == LineLength(line);
-  return FLines[size_t(line)].Byte + SkipChars(v, Pos - FLines[size_t(line)].Char, ascii);
-}
+size_t TEditEngine::ByteOf(int Pos) const { return FStore.ByteOf(Pos); }
 
-std::string TEditEngine::Substr(int From, int To) const {
-  if (To <= From) return {};
-  const size_t a = ByteOf(From), b = ByteOf(To);
-  return FText.substr(a, b - a);
-}
+std::string TEditEngine::Substr(int From, int To) const { return FStore.Substr(From, To); }
 
-char32_t TEditEngine::CharAt(int Pos) const {
-  if (Pos < 0 || Pos >= FTotalChars) return 0;
-  size_t i = ByteOf(Pos);
-  return DecodeUtf8(FText, i);
-}
+char32_t TEditEngine::CharAt(int Pos) const { return FStore.CharAt(Pos); }
 
 void TEditEngine::Replace(int From, int To, std::string_view Value) {
-  From = std::clamp(From, 0, FTotalChars);
-  To = std::clamp(To, From, FTotalChars);
-  const int fromLine = LineOf(From), toLine = LineOf(To);
-  const size_t bFrom = ByteOf(From), bTo = ByteOf(To);
-  const int removedChars = To - From;
-  const int insertedChars = CharCount(Value);
-  FText.replace(bFrom, bTo - bFrom, Value.data(), Value.size());
-  const long long byteDelta = (long long)Value.size() - (long long)(bTo - bFrom);
-  const int charDelta = insertedChars - removedChars;
-
-  // New line starts inside Value.
-  std::vector<TLineStart> added;
-  {
-    int chars = 0;
-    for (size_t i = 0; i < Value.size(); ++i) {
-      const auto b = static_cast<unsigned char>(Value[i]);
-      if ((b & 0xC0) != 0x80) ++chars;
-      if (b == '\n') added.push_back({bFrom + i + 1, From + chars});
+  // The lines the edit cuts into get new identities, so their rows are
+  // never found again; the two that were most likely laid out go now.
+  for (const int line : {LineOf(From), LineOf(To)}) {
+    auto it = FRowIndex.find(FStore.LineId(line));
+    if (it != FRowIndex.end()) {
+      FRowCache.erase(it->second);
+      FRowIndex.erase(it);
     }
   }
-  const size_t first = size_t(fromLine) + 1, last = size_t(toLine) + 1;  // erase [first, last)
-  const bool lineCountChanged = !added.empty() || last != first;
-  // Lines added after the last one keep the row tree: it grows at its end.
-  const bool append = lineCountChanged && last == first && first == FLines.size();
-  const int lastBefore = append ? (FRows[size_t(fromLine)] > 0 ? FRows[size_t(fromLine)] : FEst[size_t(fromLine)]) : 0;
-  for (size_t i = last; i < FLines.size(); ++i) {
-    FLines[i].Byte = size_t((long long)FLines[i].Byte + byteDelta);
-    FLines[i].Char += charDelta;
-  }
-  FTotalChars += charDelta;
-  if (lineCountChanged) {
-    FLines.erase(FLines.begin() + long(first), FLines.begin() + long(last));
-    FLines.insert(FLines.begin() + long(first), added.begin(), added.end());
-    FRows.erase(FRows.begin() + long(first), FRows.begin() + long(last));
-    FEst.erase(FEst.begin() + long(first), FEst.begin() + long(last));
-    FRows.insert(FRows.begin() + long(first), added.size(), 0);
-    FEst.insert(FEst.begin() + long(first), added.size(), 1);
-    for (size_t i = size_t(fromLine); i <= size_t(fromLine) + added.size(); ++i) {
-      FRows[i] = 0;
-      FEst[i] = Estimate(int(i));
-    }
-    if (append && FTreeValid) {
-      TreeAdd(fromLine, FEst[size_t(fromLine)] - lastBefore);
-      for (size_t i = first; i < FLines.size(); ++i) {
-        const size_t k = i + 1;  // the new node's index
-        const size_t low = k & (~k + 1);
-        FTree.push_back(FEst[i] + TreePrefix(int(k - 1)) - TreePrefix(int(k - low)));
-      }
-      for (auto it = FRowCache.begin(); it != FRowCache.end(); ++it) {
-        if (it->first == fromLine) {
-          FRowCache.erase(it);
-          break;
-        }
-      }
-      FWidthCache.erase(fromLine);
-    } else {
-      FTreeValid = false;
-      FRowCache.clear();
-      FWidthCache.clear();
-    }
-    FMaxWidth = 0;
-  } else {
-    InvalidateLines(fromLine);
-  }
-  FMeasuredUpTo = std::min(FMeasuredUpTo, fromLine);
+  const TLineStore::TEdit edit = FStore.Replace(From, To, Value);
+  FMeasuredUpTo = std::min(FMeasuredUpTo, edit.First);
   if (TopLine >= LineCount()) {
     TopLine = LineCount() - 1;
     TopSub = 0;
   }
 }
 
-// One line's text changed (no line came or went).
-void TEditEngine::InvalidateLines(int Line) {
-  const size_t i = size_t(Line);
-  const int before = FRows[i] > 0 ? FRows[i] : FEst[i];
-  FRows[i] = 0;
-  FEst[i] = Estimate(Line);
-  if (FTreeValid) TreeAdd(Line, FEst[i] - before);
-  for (auto it = FRowCache.begin(); it != FRowCache.end(); ++it) {
-    if (it->first == Line) {
-      FRowCache.erase(it);
-      break;
-    }
-  }
-  auto w = FWidthCache.find(Line);
-  if (w != FWidthCache.end()) {
-    if (w->second >= FMaxWidth) FMaxWidth = 0;
-    FWidthCache.erase(w);
-  }
-}
-
 void TEditEngine::SetSel(int NewAnchor, int NewCaret) {
-  Anchor = std::clamp(NewAnchor, 0, FTotalChars);
-  Caret = std::clamp(NewCaret, 0, FTotalChars);
+  Anchor = std::clamp(NewAnchor, 0, Length());
+  Caret = std::clamp(NewCaret, 0, Length());
 }
 
 // [SECTION] Layout
@@ -314,11 +193,11 @@ int TEditEngine::Advance(char32_t C, int X) {
   return Widths.Width(C);
 }
 
-int TEditEngine::Estimate(int Line) {
+int TEditEngine::EstimateRows(int Length) const {
   if (!WordWrap) return 1;
   const int w = Format.Width();
   if (w <= 0) return 1;
-  const long long px = (long long)LineLength(Line) * Widths.AveCharWidth();
+  const long long px = (long long)Length * Widths.AveCharWidth();
   return std::max(1, int((px + w - 1) / w));
 }
 
@@ -359,90 +238,44 @@ void TEditEngine::ComputeRows(int Line, std::vector<TRowSpan>& Rows) {
   Rows.push_back({rowStart, len});
 }
 
-void TEditEngine::RebuildTree() {
-  const size_t n = FLines.size();
-  FTree.assign(n + 1, 0);
-  for (size_t i = 0; i < n; ++i) {
-    const int v = FRows[i] > 0 ? FRows[i] : FEst[i];
-    size_t k = i + 1;
-    FTree[k] += v;
-    const size_t parent = k + (k & (~k + 1));
-    if (parent <= n) FTree[parent] += FTree[k];
-  }
-  FTreeValid = true;
-}
-
-void TEditEngine::TreeAdd(int Line, int Delta) {
-  if (!FTreeValid || Delta == 0) return;
-  for (size_t k = size_t(Line) + 1; k < FTree.size(); k += k & (~k + 1)) FTree[k] += Delta;
-}
-
-int TEditEngine::TreePrefix(int Line) const {
-  int sum = 0;
-  for (size_t k = size_t(Line); k > 0; k -= k & (~k + 1)) sum += FTree[k];
-  return sum;
-}
-
-int TEditEngine::TreeFind(int R) const {
-  // The largest line whose prefix is <= R.
-  const size_t n = FTree.size() - 1;
-  size_t pos = 0;
-  size_t step = 1;
-  while (step * 2 <= n) step *= 2;
-  int rem = R;
-  for (; step > 0; step /= 2) {
-    if (pos + step <= n && FTree[pos + step] <= rem) {
-      pos += step;
-      rem -= FTree[pos];
-    }
-  }
-  return std::min(int(pos), LineCount() - 1);
-}
-
-void TEditEngine::SetRows(int Line, int Rows) {
-  const size_t i = size_t(Line);
-  const int before = FRows[i] > 0 ? FRows[i] : FEst[i];
-  FRows[i] = Rows;
-  TreeAdd(Line, Rows - before);
-}
-
 const std::vector<TRowSpan>& TEditEngine::LineRows(int Line) {
-  for (auto it = FRowCache.begin(); it != FRowCache.end(); ++it) {
-    if (it->first == Line) {
-      if (it != FRowCache.begin()) FRowCache.splice(FRowCache.begin(), FRowCache, it);
-      return FRowCache.front().second;
-    }
+  const uint64_t id = FStore.LineId(Line);
+  auto it = FRowIndex.find(id);
+  if (it != FRowIndex.end()) {
+    if (it->second != FRowCache.begin()) FRowCache.splice(FRowCache.begin(), FRowCache, it->second);
+    return FRowCache.front().second;
   }
   std::vector<TRowSpan> rows;
   ComputeRows(Line, rows);
-  if (FRows[size_t(Line)] != int(rows.size())) SetRows(Line, int(rows.size()));
-  FRowCache.emplace_front(Line, std::move(rows));
-  if (FRowCache.size() > 256) FRowCache.pop_back();
+  if (FStore.Rows(Line) != int(rows.size())) FStore.SetRows(Line, int(rows.size()));
+  FRowCache.emplace_front(id, std::move(rows));
+  FRowIndex[id] = FRowCache.begin();
+  if (FRowCache.size() > 256) {
+    FRowIndex.erase(FRowCache.back().first);
+    FRowCache.pop_back();
+  }
   return FRowCache.front().second;
 }
 
 int TEditEngine::RowsOfLine(int Line) {
   if (!WordWrap) return 1;
-  const size_t i = size_t(Line);
-  if (FRows[i] > 0) return FRows[i];
+  const int rows = FStore.Rows(Line);
+  if (rows > 0) return rows;
   return int(LineRows(Line).size());
 }
 
 int TEditEngine::RowOfLine(int Line) {
   if (!WordWrap) return Line;
-  if (!FTreeValid) RebuildTree();
   Line = std::clamp(Line, 0, LineCount());
-  for (; FMeasuredUpTo < Line; ++FMeasuredUpTo) RowsOfLine(FMeasuredUpTo);
-  return TreePrefix(Line);
+  // Lays out the lines before it that are not yet, skipping those that are.
+  for (int l = FStore.NextUnlaid(FMeasuredUpTo); l < Line; l = FStore.NextUnlaid(l + 1)) RowsOfLine(l);
+  FMeasuredUpTo = std::max(FMeasuredUpTo, Line);
+  return FStore.RowPrefix(Line);
 }
 
 int TEditEngine::RowCount() { return WordWrap ? RowOfLine(LineCount()) : LineCount(); }
 
-int TEditEngine::RowCountEstimate() {
-  if (!WordWrap) return LineCount();
-  if (!FTreeValid) RebuildTree();
-  return TreePrefix(LineCount());
-}
+int TEditEngine::RowCountEstimate() { return WordWrap ? FStore.RowTotal() : LineCount(); }
 
 void TEditEngine::RowOfPos(int Pos, int& Line, int& Row, bool AtEnd) {
   Line = LineOf(Pos);
@@ -471,11 +304,19 @@ void TEditEngine::LineOfRow(int R, int& Line, int& Row) {
     Row = 0;
     return;
   }
-  if (!FTreeValid) RebuildTree();
   R = std::max(0, R);
-  while (FMeasuredUpTo < LineCount() && TreePrefix(FMeasuredUpTo) <= R) RowsOfLine(FMeasuredUpTo++);
-  Line = TreeFind(R);
-  Row = std::clamp(R - TreePrefix(Line), 0, RowsOfLine(Line) - 1);
+  // Lays out the lines not yet laid out that start at R or before, the rows
+  // before each counted as it goes (exact: the lines before it are laid out).
+  int l = FStore.NextUnlaid(FMeasuredUpTo);
+  for (int before = FStore.RowPrefix(l); l < LineCount() && before <= R;) {
+    before += RowsOfLine(l);
+    const int next = FStore.NextUnlaid(l + 1);
+    if (next != l + 1) before = FStore.RowPrefix(next);
+    l = next;
+  }
+  FMeasuredUpTo = std::max(FMeasuredUpTo, l);
+  Line = FStore.LineOfRow(R);
+  Row = std::clamp(R - FStore.RowPrefix(Line), 0, RowsOfLine(Line) - 1);
 }
 
 int TEditEngine::TextWidth(int Line, int From, int To) {
@@ -489,12 +330,11 @@ int TEditEngine::TextWidth(int Line, int From, int To) {
 
 int TEditEngine::RowWidth(int Line, int Row) {
   if (!WordWrap) {
-    auto it = FWidthCache.find(Line);
-    if (it != FWidthCache.end()) return it->second;
-    const int w = TextWidth(Line, 0, LineLength(Line));
-    if (FWidthCache.size() > 4096) FWidthCache.clear();
-    FWidthCache[Line] = w;
-    FMaxWidth = std::max(FMaxWidth, w);
+    int w = FStore.Width(Line);
+    if (w < 0) {
+      w = TextWidth(Line, 0, LineLength(Line));
+      FStore.SetWidth(Line, w);
+    }
     return w;
   }
   const std::vector<TRowSpan>& rows = LineRows(Line);
@@ -536,20 +376,10 @@ int TEditEngine::PosInRow(int Line, int Row, int X) {
 
 int TEditEngine::MaxLineWidth() {
   if (WordWrap) return Format.Width();
-  if (FMaxWidth == 0) {
-    // The line with the most characters, measured, stands for the widest.
-    int best = 0, bestLen = -1;
-    for (int i = 0; i < LineCount(); ++i) {
-      const int len = LineLength(i);
-      if (len > bestLen) {
-        bestLen = len;
-        best = i;
-      }
-    }
-    FMaxWidth = RowWidth(best, 0);
-    for (const auto& [line, w] : FWidthCache) FMaxWidth = std::max(FMaxWidth, w);
-  }
-  return FMaxWidth;
+  // The line with the most characters, measured, stands for the widest
+  // unless a line measured already is wider.
+  const int longest = RowWidth(FStore.LongestLine(), 0);
+  return std::max(longest, FStore.MaxWidth());
 }
 
 // [SECTION] Scrolling
@@ -558,8 +388,7 @@ int TEditEngine::VisibleRows() const { return std::max(1, Format.Height() / Line
 
 int TEditEngine::TopRowEstimate() {
   if (!WordWrap) return TopLine;
-  if (!FTreeValid) RebuildTree();
-  return TreePrefix(TopLine) + TopSub;
+  return FStore.RowPrefix(TopLine) + TopSub;
 }
 
 void TEditEngine::SetTopRow(int R) {
@@ -568,11 +397,10 @@ void TEditEngine::SetTopRow(int R) {
     TopSub = 0;
     return;
   }
-  if (!FTreeValid) RebuildTree();
   R = std::max(0, R);
-  const int line = TreeFind(R);
+  const int line = FStore.LineOfRow(R);
   TopLine = line;
-  TopSub = std::clamp(R - TreePrefix(line), 0, RowsOfLine(line) - 1);
+  TopSub = std::clamp(R - FStore.RowPrefix(line), 0, RowsOfLine(line) - 1);
 }
 
 int TEditEngine::ScrollRows(int Delta) {

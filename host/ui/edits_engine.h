@@ -4,16 +4,21 @@
 // scroll position.
 //
 // The text is UTF-8 with "\n" line breaks; positions count characters. The
-// line index keeps, for every logical line, the byte and character offset
-// where it starts, so a position maps to its line by a binary search and to
-// its byte within the line by a short walk (none for ASCII lines).
+// text and its line index live in a line store (edits_lines.h): blocks of a
+// few hundred lines under a segment tree, so an edit costs the same in a
+// text of ten thousand lines as in one of a million, a position maps to its
+// line in logarithmic time and to its byte within the line by a short walk
+// (none for ASCII lines). The whole text as one string is put together
+// only when someone asks for it.
 //
 // Word wrap is lazy: a line's rows are computed when something needs them
-// (painting, a caret move, a line message) and cached as a row count per
-// line; lines never laid out count with an estimate from their length. A
-// Fenwick tree over the row counts gives the row where a line starts, and
-// the line holding a given row, in logarithmic time, so scrolling a large
-// text costs only the lines it shows.
+// (painting, a caret move, a line message) and kept as a row count on the
+// line; lines never laid out count with an estimate from their length. The
+// store's row totals give the row where a line starts, and the line
+// holding a given row, in logarithmic time, so scrolling a large text costs
+// only the lines it shows. The rows of the lines laid out last, and the
+// widths of the lines measured, follow their lines when lines before them
+// come or go.
 #pragma once
 
 #include <array>
@@ -27,6 +32,7 @@
 #include <vector>
 
 #include "host/gfx/graphics.h"
+#include "host/ui/edits_lines.h"
 
 namespace vxedit {
 
@@ -47,12 +53,6 @@ private:
   int FHeight = 13;
   int FAve = 6;
   bool FReady = false;
-};
-
-// One logical line's start.
-struct TLineStart {
-  size_t Byte = 0;
-  int Char = 0;
 };
 
 // A row of a wrapped line: characters [Start, End) of the line, End
@@ -76,10 +76,15 @@ struct TUndoStep {
 class TEditEngine {
 public:
   TEditEngine();
+  // The line store's estimates call back into the engine.
+  TEditEngine(const TEditEngine&) = delete;
+  TEditEngine& operator=(const TEditEngine&) = delete;
 
   // ---- Text
-  const std::string& Text() const { return FText; }
-  int Length() const { return FTotalChars; }
+  // The whole text (put together when first asked for after a change).
+  const std::string& Text() const { return FStore.Text(); }
+  size_t ByteLength() const { return FStore.ByteLength(); }
+  int Length() const { return FStore.Length(); }
   // Replaces the whole text (line breaks normalised; invalid UTF-8 becomes
   // U+FFFD); clears the undo step and the selection.
   void SetText(std::string_view Value);
@@ -90,12 +95,12 @@ public:
   size_t ByteOf(int Pos) const;
 
   // ---- Logical lines
-  int LineCount() const { return int(FLines.size()); }
-  int LineOf(int Pos) const;
-  int LineStart(int Line) const { return FLines[size_t(Line)].Char; }
-  int LineLength(int Line) const;  // characters, without the break
+  int LineCount() const { return FStore.LineCount(); }
+  int LineOf(int Pos) const { return FStore.LineOf(Pos); }
+  int LineStart(int Line) const { return FStore.LineStart(Line); }
+  int LineLength(int Line) const { return FStore.LineLength(Line); }  // characters, without the break
   std::string LineText(int Line) const;
-  std::string_view LineView(int Line) const;
+  std::string_view LineView(int Line) const { return FStore.LineView(Line); }
   bool MultiLine = false;
 
   // ---- Selection: Anchor stays, Caret moves.
@@ -163,30 +168,17 @@ public:
   int VisibleRows() const;
 
 private:
-  void Rebuild();
-  void RebuildTree();
-  void TreeAdd(int Line, int Delta);
-  int TreePrefix(int Line) const;  // sum of rows of lines [0, Line)
-  int TreeFind(int R) const;       // the line whose rows contain R (estimated counts)
-  int Estimate(int Line);
+  int EstimateRows(int Length) const;
   void ComputeRows(int Line, std::vector<TRowSpan>& Rows);
-  void SetRows(int Line, int Rows);
-  void InvalidateLines(int From);
+  void ForgetRows();
 
-  std::string FText;
-  std::vector<TLineStart> FLines;
-  int FTotalChars = 0;
+  TLineStore FStore;
+  int FMeasuredUpTo = 0;  // every line before it has exact rows
 
-  // Row counts: FRows[i] > 0 exact, 0 not laid out (FEst[i] counts).
-  std::vector<int> FRows;
-  std::vector<int> FEst;
-  std::vector<int> FTree;  // Fenwick tree over max(FRows, FEst)
-  bool FTreeValid = false;
-  int FMeasuredUpTo = 0;   // every line before it has exact rows
-
-  std::list<std::pair<int, std::vector<TRowSpan>>> FRowCache;
-  std::unordered_map<int, int> FWidthCache;  // line -> width (no wrap)
-  int FMaxWidth = 0;
+  // The rows of the lines laid out last, most recent first, by line identity.
+  using TRowCache = std::list<std::pair<uint64_t, std::vector<TRowSpan>>>;
+  TRowCache FRowCache;
+  std::unordered_map<uint64_t, TRowCache::iterator> FRowIndex;
 };
 
 // Normalises text for an edit: CR LF and CR become LF (multi-line) or the
