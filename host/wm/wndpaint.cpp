@@ -562,9 +562,18 @@ void wm::Present(HWND top) {
     top->Damage.clear();
     return;
   }
-  const TRegion damaged = TRegion::FromRects(top->Damage).Intersected(top->BackBuffer.BoundsRect());
+  TRegion damaged = TRegion::FromRects(top->Damage).Intersected(top->BackBuffer.BoundsRect());
   top->Damage.clear();
   if (damaged.IsEmpty()) return;
+  // Many small pieces (a window full of repainted controls) go out as their
+  // bounding box when that is mostly damaged anyway: one transfer of a few
+  // more pixels costs less than a request per piece.
+  const TRect box = damaged.BoundingBox();
+  if (damaged.Rects().size() > 8) {
+    int64_t area = 0;
+    for (const TRect& r : damaged.Rects()) area += int64_t(r.Width()) * r.Height();
+    if (area * 2 >= int64_t(box.Width()) * box.Height()) damaged = TRegion(box);
+  }
   ShrinkBackBuffer(top);
   // The caret is only ever in the presented pixels, never in the back buffer.
   wm::CaretOverlay(top);
