@@ -17,6 +17,7 @@
 
 #include "host/core/fileutils.h"
 #include "host/core/sysutils.h"
+#include "tests/core/registry_oracle.h"
 
 namespace {
 
@@ -522,6 +523,70 @@ TEST_F(RegistryTest, IniAdapterReadsStringsAsNumbersAndRefusesWritesWithoutRight
   TRegistry check;
   check.SetRootKey(HKEY_LOCAL_MACHINE);
   EXPECT_TRUE(check.KeyExists("\\Software\\Machine\\M"));
+}
+
+// Every section is a key below the adapter's own: a leading "\\" does not
+// start at the root, and whatever the name, reads, writes and erasures touch
+// nothing outside the adapter's key, also when that key is missing and the
+// adapter may only read.
+TEST_F(RegistryTest, IniAdapterSectionsStayBelowItsKey) {
+  const std::string app = "HKEY_CURRENT_USER\\SOFTWARE\\TEMP\\APP";
+  auto setUp = [&](bool withKey) {
+    TRegistry other;  // what another program keeps, at the root and beside the store
+    other.WriteString("V", "root's");
+    ASSERT_TRUE(other.OpenKey("\\Software", true));
+    other.WriteString("V", "software's");
+    ASSERT_TRUE(other.OpenKey("\\Software\\Other", true));
+    other.WriteString("V", "theirs");
+    other.CloseKey();
+    other.DeleteKey("\\Software\\Temp");
+    if (withKey) {
+      ASSERT_TRUE(other.OpenKey("\\Software\\Temp\\App\\Mine", true));
+      other.WriteString("W", "mine");
+    }
+  };
+  struct Mode {
+    const char* what;
+    uint32_t access;
+    bool withKey;
+  } modes[] = {
+      {"full access", KEY_ALL_ACCESS, true},
+      {"read access", KEY_READ, true},
+      {"read access, key missing", KEY_READ, false},
+  };
+  for (const Mode& m : modes) {
+    for (const std::string& section : regdump::EscapingSections()) {
+      SCOPED_TRACE(std::string(m.what) + ", section '" + section + "'");
+      setUp(m.withKey);
+      const auto before = regdump::Dump(FDb);
+      TRegistryIniFile ini("\\Software\\Temp\\App", m.access);
+      EXPECT_EQ(ini.ReadString(section, "V", "default"), "default");
+      EXPECT_FALSE(ini.ValueExists(section, "V"));
+      TStringList list;
+      ini.ReadSection(section, &list);
+      EXPECT_EQ(list.IndexOf("V"), -1);
+      ini.ReadSectionValues(section, &list);
+      EXPECT_EQ(list.Count(), 0);
+      ini.ReadSections(&list);
+      EXPECT_EQ(Items(list), m.withKey ? std::vector<std::string>{"Mine"} : std::vector<std::string>{});
+      if (m.access == KEY_ALL_ACCESS) {
+        ini.WriteString(section, "Written", "here");
+        EXPECT_EQ(ini.ReadString(section, "Written", ""), "here");
+        EXPECT_EQ(regdump::Outside(regdump::Dump(FDb), app), regdump::Outside(before, app));
+        ini.EraseSection(section);
+        ini.DeleteKey(section, "V");
+        EXPECT_EQ(ini.ReadString("Mine", "W", ""), "mine");  // the adapter's own key stays
+      } else {
+        EXPECT_THROW(ini.WriteString(section, "Written", "here"), ERegistryException);
+        try {
+          ini.EraseSection(section);
+        } catch (const ERegistryException&) {
+          // refused for want of rights
+        }
+      }
+      EXPECT_EQ(regdump::Outside(regdump::Dump(FDb), app), regdump::Outside(before, app));
+    }
+  }
 }
 
 TEST(RegistryPath, DefaultsToTheUsersConfigFolder) {
