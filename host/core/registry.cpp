@@ -1285,6 +1285,11 @@ TRegistryIniFile::TRegistryIniFile(const std::string& FileName, uint32_t AAccess
 
 TRegistryIniFile::~TRegistryIniFile() = default;
 
+TRegistry& TRegistryIniFile::RegIniFile() {
+  if (FRegistry->FCurrentKey == 0) FRegistry->OpenKey(FKeyName, false);
+  return *FRegistry;
+}
+
 std::string TRegistryIniFile::ReadString(const std::string& Section, const std::string& Ident,
                                          const std::string& Default) {
   TSectionScope scope(*this);

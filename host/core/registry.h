@@ -244,7 +244,10 @@ public:
   ~TRegistryIniFile() override;
   std::string ClassName() const override { return "TRegistryIniFile"; }
 
-  TRegistry& RegIniFile() { return *FRegistry; }
+  // The registry object behind the adapter, with the adapter's key open in
+  // it when that key exists (so relative paths there start at the key);
+  // while the key does not exist yet, no key is open there.
+  TRegistry& RegIniFile();
 
   std::string ReadString(const std::string& Section, const std::string& Ident,
                          const std::string& Default) override;

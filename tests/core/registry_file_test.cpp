@@ -310,11 +310,23 @@ TEST_F(RegistryFileTest, AFolderThatCannotBeMadeReadsAsEmptyAndRefusesWrites) {
 
 namespace {
 
+// The findings of checks made in a child process, reported on its stderr.
+struct TChildChecks {
+  int Failures = 0;
+  void operator()(bool Ok, const std::string& What) {
+    if (!Ok) {
+      fprintf(stderr, "in the child: %s\n", What.c_str());
+      ++Failures;
+    }
+  }
+};
+
 // Runs Checks in a child process without root's rights (as the user
 // "nobody"), so that file permissions apply as they do for a user; the
 // child's failures are reported on stderr and by its exit status. Without
-// root, the checks run in a child as the current user.
-bool RunAsUser(const std::function<int()>& Checks, std::string& Why) {
+// root, the checks run in a child as the current user. An exception that
+// escapes the checks is a failure too.
+bool RunAsUser(const std::function<void(TChildChecks&)>& Checks, std::string& Why) {
   const pid_t kid = fork();
   if (kid < 0) {
     Why = "fork failed";
@@ -322,7 +334,13 @@ bool RunAsUser(const std::function<int()>& Checks, std::string& Why) {
   }
   if (kid == 0) {
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
-    _exit(Checks());
+    TChildChecks check;
+    try {
+      Checks(check);
+    } catch (const Exception& e) {
+      check(false, e.Message());
+    }
+    _exit(std::min(check.Failures, 99));
   }
   int status = -1;
   waitpid(kid, &status, 0);
@@ -361,39 +379,54 @@ TEST_F(RegistryFileTest, AReadOnlyFolderIsReadWithoutWriting) {
     const auto before = FolderEntries();
     std::string why;
     const bool ran = RunAsUser(
-        [&]() -> int {
-          int failures = 0;
-          auto check = [&](bool ok, const std::string& what) {
-            if (!ok) {
-              fprintf(stderr, "read-only folder: %s\n", what.c_str());
-              ++failures;
-            }
-          };
+        [&](TChildChecks& check) {
+          TRegistryIniFile store("\\Software\\Vexa\\App");
+          check(store.ReadString("Window", "Left", "") == "12", "string value");
+          check(store.ReadInteger("Window", "Top", 0) == 34, "integer value");
+          check(store.ReadInteger("Window", "Width", -1) == -1, "missing value");
+          TRegistry reg(KEY_READ);
+          check(reg.OpenKey("\\Software\\Vexa\\App\\Window", false), "open key");
+          check(reg.ReadInteger("Top") == 34, "read through TRegistry");
           try {
-            TRegistryIniFile store("\\Software\\Vexa\\App");
-            check(store.ReadString("Window", "Left", "") == "12", "string value");
-            check(store.ReadInteger("Window", "Top", 0) == 34, "integer value");
-            check(store.ReadInteger("Window", "Width", -1) == -1, "missing value");
-            TRegistry reg(KEY_READ);
-            check(reg.OpenKey("\\Software\\Vexa\\App\\Window", false), "open key");
-            check(reg.ReadInteger("Top") == 34, "read through TRegistry");
-            try {
-              store.WriteInteger("Window", "Top", 1);
-              check(false, "a write raises");
-            } catch (const ERegistryException& e) {
-              check(e.Message().find(FDb) != std::string::npos &&
-                        e.Message().find("read-only") != std::string::npos,
-                    "the error names the file and the reason: " + e.Message());
-            }
-            check(store.ReadInteger("Window", "Top", 0) == 34, "reading after the failed write");
-          } catch (const Exception& e) {
-            check(false, e.Message());
+            store.WriteInteger("Window", "Top", 1);
+            check(false, "a write raises");
+          } catch (const ERegistryException& e) {
+            check(e.Message().find(FDb) != std::string::npos &&
+                      e.Message().find("read-only") != std::string::npos,
+                  "the error names the file and the reason: " + e.Message());
           }
-          return failures;
+          check(store.ReadInteger("Window", "Top", 0) == 34, "reading after the failed write");
         },
         why);
     if (!ran && why == "cannot drop root's rights here") GTEST_SKIP() << why;
     EXPECT_TRUE(ran) << why;
     EXPECT_EQ(FolderEntries(), before);  // nothing made beside the database
   }
+}
+
+TEST_F(RegistryFileTest, AFolderTheUserMayNotMakeReadsAsEmptyAndRefusesWrites) {
+  // The configuration folder exists but the user may not add to it, so the
+  // registry's folder cannot be made.
+  ASSERT_TRUE(ForceDirectories(FDir + "/config"));
+  ASSERT_EQ(chmod(FDir.c_str(), 0755), 0);
+  ASSERT_EQ(chmod((FDir + "/config").c_str(), 0555), 0);
+  std::string why;
+  const bool ran = RunAsUser(
+      [&](TChildChecks& check) {
+        TRegistryIniFile store("\\Software\\Vexa\\App");
+        check(store.ReadString("Window", "Left", "default") == "default", "read gives the default");
+        check(!store.SectionExists("Window"), "no section");
+        try {
+          store.WriteString("Window", "Left", "1");
+          check(false, "a write raises");
+        } catch (const ERegistryException& e) {
+          check(e.Message().find("Cannot create the registry folder") != std::string::npos &&
+                    e.Message().find("Permission denied") != std::string::npos,
+                "the error names the folder and the reason: " + e.Message());
+        }
+      },
+      why);
+  if (!ran && why == "cannot drop root's rights here") GTEST_SKIP() << why;
+  EXPECT_TRUE(ran) << why;
+  EXPECT_FALSE(DirectoryExists(FDir + "/config/vexa"));
 }

@@ -8,8 +8,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "host/core/registry.h"
 
 namespace regdump {
 
@@ -17,49 +20,54 @@ namespace regdump {
 // ("HKEY_CURRENT_USER\SOFTWARE\VEXA|NAME|1|'text'"), key paths in their
 // upper-cased (folded) form, sorted, so two dumps compare as lists. A file
 // that does not exist dumps as nothing; a file SQLite cannot read dumps as
-// one line starting with "error:".
-inline std::vector<std::string> Dump(const std::string& DbPath) {
+// one line starting with "error:". The first form reads through a
+// connection the caller keeps open.
+inline std::vector<std::string> Dump(sqlite3* db) {
   std::vector<std::string> lines;
-  struct stat st;
-  if (::stat(DbPath.c_str(), &st) != 0) return lines;
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(DbPath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-    lines.push_back(std::string("error: ") + sqlite3_errmsg(db));
-    sqlite3_close(db);
-    return lines;
-  }
-  sqlite3_busy_timeout(db, 2000);
   const char* sql =
       "WITH RECURSIVE tree(id, path) AS ("
       "  SELECT id, fold FROM keys WHERE parent IS NULL"
       "  UNION ALL SELECT k.id, tree.path || '\\' || k.fold FROM keys k JOIN tree ON k.parent = tree.id)"
       "SELECT tree.path, v.fold, v.type, quote(v.data) FROM tree LEFT JOIN vals v ON v.key = tree.id";
-  sqlite3_stmt* st2 = nullptr;
-  if (sqlite3_prepare_v2(db, sql, -1, &st2, nullptr) != SQLITE_OK) {
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
     lines.push_back(std::string("error: ") + sqlite3_errmsg(db));
-    sqlite3_close(db);
     return lines;
   }
   std::vector<std::string> keys;
-  int rc;
   auto text = [&](int col) {
-    const auto* p = sqlite3_column_text(st2, col);
+    const auto* p = sqlite3_column_text(st, col);
     return p ? std::string(reinterpret_cast<const char*>(p),
-                           static_cast<size_t>(sqlite3_column_bytes(st2, col)))
+                           static_cast<size_t>(sqlite3_column_bytes(st, col)))
              : std::string();
   };
-  while ((rc = sqlite3_step(st2)) == SQLITE_ROW) {
+  int rc;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
     const std::string path = text(0);
     keys.push_back(path);
-    if (sqlite3_column_type(st2, 1) != SQLITE_NULL)
+    if (sqlite3_column_type(st, 1) != SQLITE_NULL)
       lines.push_back(path + "|" + text(1) + "|" + text(2) + "|" + text(3));
   }
   if (rc != SQLITE_DONE) lines.push_back(std::string("error: ") + sqlite3_errmsg(db));
-  sqlite3_finalize(st2);
-  sqlite3_close(db);
+  sqlite3_finalize(st);
   lines.insert(lines.end(), keys.begin(), keys.end());
   std::sort(lines.begin(), lines.end());
   lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+  return lines;
+}
+
+inline std::vector<std::string> Dump(const std::string& DbPath) {
+  struct stat st;
+  if (::stat(DbPath.c_str(), &st) != 0) return {};
+  sqlite3* db = nullptr;
+  std::vector<std::string> lines;
+  if (sqlite3_open_v2(DbPath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    lines.push_back(std::string("error: ") + sqlite3_errmsg(db));
+  } else {
+    sqlite3_busy_timeout(db, 2000);
+    lines = Dump(db);
+  }
+  sqlite3_close(db);
   return lines;
 }
 
@@ -113,6 +121,26 @@ inline const std::vector<std::string>& EscapingSections() {
       "\\\\Software\\\\Other\\\\", "x\\..\\..\\..", "",
   };
   return sections;
+}
+
+// The store key the section tests use, as written and folded (as Outside()
+// wants it).
+inline const std::string kStoreKey = "\\Software\\Temp\\App";
+inline const std::string kStoreKeyFold = "HKEY_CURRENT_USER\\SOFTWARE\\TEMP\\APP";
+
+// What other programs keep around the store key (values at the root of
+// HKEY_CURRENT_USER, in \Software and in \Software\Other), and the store key
+// made anew: with an empty sub-key "Mine", or missing altogether.
+inline void PlantNeighbours(bool WithStoreKey) {
+  TRegistry other;
+  other.WriteString("V", "root's");
+  if (!other.OpenKey("\\Software", true)) throw std::runtime_error("cannot plant \\Software");
+  other.WriteString("V", "software's");
+  if (!other.OpenKey("\\Software\\Other", true)) throw std::runtime_error("cannot plant Other");
+  other.WriteString("V", "theirs");
+  other.CloseKey();
+  other.DeleteKey("\\Software\\Temp");
+  if (WithStoreKey) other.CreateKey(kStoreKey + "\\Mine");
 }
 
 }  // namespace regdump

@@ -515,6 +515,12 @@ TEST_F(RegistryTest, IniAdapterReadsStringsAsNumbersAndRefusesWritesWithoutRight
   EXPECT_THROW(ini.DeleteKey("S", "Int"), ERegistryException);
   EXPECT_EQ(ini.ReadString("S", "Int", ""), " 12");
 
+  // Behind the adapter is a registry object with the adapter's key open,
+  // so relative paths there start at that key.
+  TRegistryIniFile behind("\\Software\\Mixed");
+  ASSERT_TRUE(behind.RegIniFile().OpenKey("Sub", true));
+  EXPECT_EQ(behind.RegIniFile().CurrentPath(), "Software\\Mixed\\Sub");
+
   // The adapter's key can be moved to another root and key.
   TRegistryIniFile other("\\Software\\Mixed");
   other.RegIniFile().SetRootKey(HKEY_LOCAL_MACHINE);
@@ -530,21 +536,6 @@ TEST_F(RegistryTest, IniAdapterReadsStringsAsNumbersAndRefusesWritesWithoutRight
 // nothing outside the adapter's key, also when that key is missing and the
 // adapter may only read.
 TEST_F(RegistryTest, IniAdapterSectionsStayBelowItsKey) {
-  const std::string app = "HKEY_CURRENT_USER\\SOFTWARE\\TEMP\\APP";
-  auto setUp = [&](bool withKey) {
-    TRegistry other;  // what another program keeps, at the root and beside the store
-    other.WriteString("V", "root's");
-    ASSERT_TRUE(other.OpenKey("\\Software", true));
-    other.WriteString("V", "software's");
-    ASSERT_TRUE(other.OpenKey("\\Software\\Other", true));
-    other.WriteString("V", "theirs");
-    other.CloseKey();
-    other.DeleteKey("\\Software\\Temp");
-    if (withKey) {
-      ASSERT_TRUE(other.OpenKey("\\Software\\Temp\\App\\Mine", true));
-      other.WriteString("W", "mine");
-    }
-  };
   struct Mode {
     const char* what;
     uint32_t access;
@@ -557,9 +548,9 @@ TEST_F(RegistryTest, IniAdapterSectionsStayBelowItsKey) {
   for (const Mode& m : modes) {
     for (const std::string& section : regdump::EscapingSections()) {
       SCOPED_TRACE(std::string(m.what) + ", section '" + section + "'");
-      setUp(m.withKey);
+      regdump::PlantNeighbours(m.withKey);
       const auto before = regdump::Dump(FDb);
-      TRegistryIniFile ini("\\Software\\Temp\\App", m.access);
+      TRegistryIniFile ini(regdump::kStoreKey, m.access);
       EXPECT_EQ(ini.ReadString(section, "V", "default"), "default");
       EXPECT_FALSE(ini.ValueExists(section, "V"));
       TStringList list;
@@ -572,10 +563,11 @@ TEST_F(RegistryTest, IniAdapterSectionsStayBelowItsKey) {
       if (m.access == KEY_ALL_ACCESS) {
         ini.WriteString(section, "Written", "here");
         EXPECT_EQ(ini.ReadString(section, "Written", ""), "here");
-        EXPECT_EQ(regdump::Outside(regdump::Dump(FDb), app), regdump::Outside(before, app));
+        EXPECT_EQ(regdump::Outside(regdump::Dump(FDb), regdump::kStoreKeyFold),
+                  regdump::Outside(before, regdump::kStoreKeyFold));
         ini.EraseSection(section);
         ini.DeleteKey(section, "V");
-        EXPECT_EQ(ini.ReadString("Mine", "W", ""), "mine");  // the adapter's own key stays
+        EXPECT_TRUE(TRegistry().KeyExists(regdump::kStoreKey + "\\Mine"));  // the adapter's own key stays
       } else {
         EXPECT_THROW(ini.WriteString(section, "Written", "here"), ERegistryException);
         try {
@@ -584,7 +576,8 @@ TEST_F(RegistryTest, IniAdapterSectionsStayBelowItsKey) {
           // refused for want of rights
         }
       }
-      EXPECT_EQ(regdump::Outside(regdump::Dump(FDb), app), regdump::Outside(before, app));
+      EXPECT_EQ(regdump::Outside(regdump::Dump(FDb), regdump::kStoreKeyFold),
+                regdump::Outside(before, regdump::kStoreKeyFold));
     }
   }
 }

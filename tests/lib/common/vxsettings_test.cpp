@@ -428,7 +428,6 @@ TEST_F(RegIniTest, PublishedProperties) {
 // nothing outside the key, also when the key is missing and the store may
 // only read.
 TEST_F(RegIniTest, RegistrySectionsStayBelowTheStoresKey) {
-  const std::string app = "HKEY_CURRENT_USER\\SOFTWARE\\TEMP\\APP";
   struct Mode {
     const char* what;
     TVxRegAccess access;
@@ -440,21 +439,9 @@ TEST_F(RegIniTest, RegistrySectionsStayBelowTheStoresKey) {
   for (const Mode& m : modes) {
     for (const std::string& section : regdump::EscapingSections()) {
       SCOPED_TRACE(std::string(m.what) + ", section '" + section + "'");
-      {
-        TRegistry other;  // another program's values, at the root and beside the store
-        other.WriteString("V", "root's");
-        ASSERT_TRUE(other.OpenKey("\\Software", true));
-        other.WriteString("V", "software's");
-        ASSERT_TRUE(other.OpenKey("\\Software\\Other", true));
-        other.WriteString("V", "theirs");
-        other.CloseKey();
-        other.DeleteKey("\\Software\\Temp");
-        if (m.withKey) {
-          ASSERT_TRUE(other.CreateKey("\\Software\\Temp\\App\\Mine"));
-        }
-      }
+      regdump::PlantNeighbours(m.withKey);
       const auto before = regdump::Dump(Dir + "/vexa/registry.db");
-      auto store = Store("\\Software\\Temp\\App", ptRegistry);
+      auto store = Store(regdump::kStoreKey, ptRegistry);
       store->SetRegAccess(m.access);
       EXPECT_EQ(store->ReadString(section, "V", "default"), "default");
       EXPECT_FALSE(store->ValueExists(section, "V"));
@@ -470,13 +457,13 @@ TEST_F(RegIniTest, RegistrySectionsStayBelowTheStoresKey) {
         EXPECT_EQ(Lines(lines), std::vector<std::string>{"Written=1"});
         store->EraseSection(section);
         store->DeleteKey(section, "V");
-        EXPECT_TRUE(TRegistry().KeyExists("\\Software\\Temp\\App\\Mine"));
+        EXPECT_TRUE(TRegistry().KeyExists(regdump::kStoreKey + "\\Mine"));
       } else {
         EXPECT_THROW(store->WriteInteger(section, "Written", 1), ERegistryException);
         store->EraseSection(section);
       }
-      EXPECT_EQ(regdump::Outside(regdump::Dump(Dir + "/vexa/registry.db"), app),
-                regdump::Outside(before, app));
+      EXPECT_EQ(regdump::Outside(regdump::Dump(Dir + "/vexa/registry.db"), regdump::kStoreKeyFold),
+                regdump::Outside(before, regdump::kStoreKeyFold));
     }
   }
 }
