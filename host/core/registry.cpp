@@ -1194,10 +1194,10 @@ public:
         FAccess(FReg.FCurrentAccess),
         FPath(FReg.FCurrentPath) {
     if (FReg.FCurrentKey != 0) {
-      FKeyPath = FReg.FCurrentPath;
+      FKeyParts = SplitKeyPath(FReg.FCurrentPath);
       FKeyAccess = FReg.FCurrentAccess;
     } else {
-      FKeyPath = JoinKeyPath(SplitKeyPath(ini.FKeyName));
+      FKeyParts = SplitKeyPath(ini.FKeyName);
       FKeyAccess = FReg.FAccess;
     }
   }
@@ -1219,10 +1219,10 @@ public:
       throw ERegistryException("Failed to create key '" + section + "': invalid root key");
     if ((FKeyAccess & KEY_CREATE_SUB_KEY) == 0)
       throw ERegistryException("Failed to create key '" + section + "' below " +
-                               FReg.FullName(FKeyPath) + ": access denied");
+                               FReg.FullName(JoinKeyPath(FKeyParts)) + ": access denied");
     if (!Open(section, true))
       throw ERegistryException("Failed to create key '" + section + "' below " +
-                               FReg.FullName(FKeyPath));
+                               FReg.FullName(JoinKeyPath(FKeyParts)));
   }
 
   // Deletes the section with everything below it; false when there is none.
@@ -1231,12 +1231,12 @@ public:
   bool Erase(const std::string& section) {
     const std::vector<std::string> sub = SplitKeyPath(section);
     if (sub.empty()) return false;
-    return FReg.DeleteParts(FReg.RootId(), FKeyAccess, FKeyPath, Parts(sub), section);
+    return FReg.DeleteParts(FReg.RootId(), FKeyAccess, JoinKeyPath(FKeyParts), Parts(sub), section);
   }
 
 private:
   std::vector<std::string> Parts(const std::vector<std::string>& sub) const {
-    std::vector<std::string> parts = SplitKeyPath(FKeyPath);
+    std::vector<std::string> parts = FKeyParts;
     parts.insert(parts.end(), sub.begin(), sub.end());
     return parts;
   }
@@ -1257,7 +1257,7 @@ private:
   HKEY FKey;
   uint32_t FAccess;
   std::string FPath;
-  std::string FKeyPath;  // below the root
+  std::vector<std::string> FKeyParts;  // the adapter's key, below the root
   uint32_t FKeyAccess = 0;
 };
 
