@@ -48,9 +48,14 @@ protected:
       setenv("XDG_CONFIG_HOME", FSavedConfig->c_str(), 1);
     else
       unsetenv("XDG_CONFIG_HOME");
+    // Folders a test made read-only are opened again, so that the whole
+    // sandbox can be removed also without root's rights.
+    namespace fs = std::filesystem;
     std::error_code ec;
-    std::filesystem::permissions(FDir, std::filesystem::perms::owner_all, ec);
-    std::filesystem::remove_all(FDir, ec);
+    fs::permissions(FDir, fs::perms::owner_all, fs::perm_options::add, ec);
+    for (auto it = fs::recursive_directory_iterator(FDir, ec); !ec && it != fs::end(it); it.increment(ec))
+      if (it->is_directory(ec)) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(FDir, ec);
   }
 
   // Points $XDG_CONFIG_HOME at Config; the database is Config/vexa/registry.db.
@@ -142,7 +147,8 @@ TEST_F(RegistryFileTest, ADatabaseReplacedByABackupIsReopened) {
   // Changes after the backup, enough of them to rewrite index pages.
   store.WriteString("S", "B", "2");
   plain.WriteInteger("N", 2);
-  for (int i = 0; i < 200; ++i) store.WriteInteger("Bulk" + std::to_string(i % 7), "v" + std::to_string(i), i);
+  for (int i = 0; i < 200; ++i)
+    store.WriteInteger("Bulk" + std::to_string(i % 7), "v" + std::to_string(i), i);
   // The backup is put back while the program runs.
   ASSERT_EQ(::rename(backup.c_str(), FDb.c_str()), 0);
 

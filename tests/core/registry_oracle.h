@@ -73,8 +73,7 @@ inline std::vector<std::string> Dump(const std::string& DbPath) {
 
 // The lines of a dump that lie outside Key (a folded full path such as
 // "HKEY_CURRENT_USER\SOFTWARE\TEMP\APP") and are not one of Key's parents.
-inline std::vector<std::string> Outside(const std::vector<std::string>& Lines,
-                                        const std::string& Key) {
+inline std::vector<std::string> Outside(const std::vector<std::string>& Lines, const std::string& Key) {
   std::vector<std::string> out;
   for (const std::string& line : Lines) {
     const std::string path = line.substr(0, line.find('|'));
@@ -116,9 +115,18 @@ inline std::string IntegrityCheck(const std::string& DbPath) {
 // parts, "." and ".." parts, and names of keys other programs keep.
 inline const std::vector<std::string>& EscapingSections() {
   static const std::vector<std::string> sections = {
-      "\\Software",          "\\",     "\\\\",         "..\\x",       "..",
-      "\\..\\..\\Software", ".",      "Software\\Other", "\\Software\\Other",
-      "\\\\Software\\\\Other\\\\", "x\\..\\..\\..", "",
+      "\\Software",
+      "\\",
+      "\\\\",
+      "..\\x",
+      "..",
+      "\\..\\..\\Software",
+      ".",
+      "Software\\Other",
+      "\\Software\\Other",
+      "\\\\Software\\\\Other\\\\",
+      "x\\..\\..\\..",
+      "",
   };
   return sections;
 }
