@@ -10,7 +10,7 @@
 // length of 0xF0 or more repeats a short piece, up to 600 bytes).
 //
 // The database lives in a temporary $XDG_CONFIG_HOME made once per process
-// and removed at exit.
+// and removed at exit (also when a check fails).
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -34,8 +34,22 @@ constexpr size_t kMaxInput = 4096;
 constexpr int kMaxOps = 32;
 constexpr size_t kMaxString = 600;
 
+// The sandbox folder, removed also when a check fails (abort runs no
+// destructors).
+std::string& SandboxDir() {
+  static std::string dir;
+  return dir;
+}
+
+void RemoveSandbox() {
+  std::error_code ec;
+  if (!SandboxDir().empty()) std::filesystem::remove_all(SandboxDir(), ec);
+  SandboxDir().clear();
+}
+
 [[noreturn]] void Broken(const std::string& what) {
   std::fprintf(stderr, "registry fuzz: %s\n", what.c_str());
+  RemoveSandbox();
   std::abort();
 }
 
@@ -54,9 +68,17 @@ struct TSandbox {
   sqlite3* Reader = nullptr;
 
   TSandbox() {
-    char tmpl[] = "/tmp/vx-regfuzz-XXXXXX";
-    if (mkdtemp(tmpl) == nullptr) Broken("cannot make a temporary folder");
-    Dir = tmpl;
+    // In memory where there is such a folder: SQLite flushes the file at
+    // every checkpoint, which a disk makes slow.
+    char shm[] = "/dev/shm/vx-regfuzz-XXXXXX";
+    char tmp[] = "/tmp/vx-regfuzz-XXXXXX";
+    if (mkdtemp(shm) != nullptr)
+      Dir = shm;
+    else if (mkdtemp(tmp) != nullptr)
+      Dir = tmp;
+    else
+      Broken("cannot make a temporary folder");
+    SandboxDir() = Dir;
     setenv("XDG_CONFIG_HOME", Dir.c_str(), 1);
     SetRegistryDatabasePath("");
     Db = RegistryDatabasePath();
@@ -86,8 +108,7 @@ struct TSandbox {
   ~TSandbox() {
     sqlite3_close(Reader);
     Keeper.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(Dir, ec);
+    RemoveSandbox();
   }
 
   static TSandbox& Sandbox();
