@@ -227,7 +227,6 @@ public:
   TRegistryDatabase(const TRegistryDatabase&) = delete;
   TRegistryDatabase& operator=(const TRegistryDatabase&) = delete;
 
-  const std::string& Path() const { return FPath; }
   // Counts up whenever the file at the path turned out to be another one.
   uint64_t Generation() const { return FGeneration; }
 
