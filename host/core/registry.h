@@ -15,9 +15,13 @@
 // The empty value name is the key's default value.
 //
 // Every change is one transaction, so several programs may use the
-// database at once and a crash never leaves it half-written; a reader waits
-// up to a few seconds for a writer. Nothing is created until the first
-// change: reading a database that does not exist finds every key missing.
+// database at once and a crash never leaves it half-written. An operation
+// waits for another program's lock for RegistryLockTimeout() in all, then
+// raises ERegistryException. Nothing is created until the first change:
+// reading a database that does not exist (or whose folder cannot be made)
+// finds every key missing, and reading never writes. A database file
+// deleted or replaced while the program runs is noticed before the next
+// operation: writes go to the file at the path, made anew when needed.
 //
 // Access rights (the KEY_* masks): a handle carries the rights it was opened
 // with. Reading values needs KEY_QUERY_VALUE, listing sub-keys
@@ -85,6 +89,12 @@ struct TRegDataInfo {
 // when a registry object is created). Tests point this at a temporary file.
 void SetRegistryDatabasePath(const std::string& Path);
 std::string RegistryDatabasePath();
+
+// How long one registry operation waits, in all, for another program that
+// holds the database locked before it gives up with ERegistryException
+// (milliseconds; default 3000). Tests shorten it.
+void SetRegistryLockTimeout(int Milliseconds);
+int RegistryLockTimeout();
 
 class TRegistryDatabase;
 
@@ -176,8 +186,11 @@ private:
     uint32_t Access = 0;
     std::string Path;
   };
+  class TOperation;
 
   TRegistryDatabase& Db();
+  // After the database file was replaced: the current key again by its path.
+  void Rebind();
   int64_t RootId() const;
   // The key a path starts from and the rights it has.
   void Base(const std::string& Key, bool& relative, int64_t& baseId, uint32_t& baseAccess,
@@ -185,6 +198,15 @@ private:
   int64_t CurrentId() const;
   std::string FullName(const std::string& Path) const;
   bool OpenHandle(const std::string& Key, bool CanCreate, uint32_t Rights, THandle& Handle);
+  // The key along Parts below BaseId (whose path is BasePath and whose
+  // rights BaseAccess); created when missing and CanCreate and BaseAccess
+  // allow. A handle opened relative to its base gets Rights & BaseAccess.
+  bool OpenParts(int64_t BaseId, uint32_t BaseAccess, bool Relative, const std::string& BasePath,
+                 const std::vector<std::string>& Parts, bool CanCreate, uint32_t Rights,
+                 THandle& Handle);
+  // Deletes the key along Parts (never the base itself); Key names it in errors.
+  bool DeleteParts(int64_t BaseId, uint32_t BaseAccess, const std::string& BasePath,
+                   const std::vector<std::string>& Parts, const std::string& Key);
   void RequireSet(const std::string& Name) const;
   void PutValue(const std::string& Name, uint32_t Type, const std::string& Data);
   // The value of the current key or false (missing, or no right to read).
@@ -199,19 +221,33 @@ private:
   std::string FCurrentPath;
   uint32_t FCurrentAccess = 0;
   std::string FDatabasePath;
-  std::unique_ptr<TRegistryDatabase> FDb;
+  // Shared by every registry object of the process on the same file.
+  std::shared_ptr<TRegistryDatabase> FDb;
+  // The database's generation the current key's id belongs to.
+  uint64_t FGeneration = 0;
 };
 
+// Sections are always below the adapter's key: a section name is a path
+// relative to it whatever it looks like ("\Software" is the sub-key
+// "Software" of the adapter's key, "\" and "" the key itself), so no
+// section reaches another program's keys. Erasing never deletes the
+// adapter's own key.
 class TRegistryIniFile : public TCustomIniFile {
 public:
-  // Opens (creating when missing and allowed) the key FileName below
-  // HKEY_CURRENT_USER with the given rights. RegIniFile() gives the registry
-  // object to choose another root and key.
-  explicit TRegistryIniFile(const std::string& FileName, uint32_t AAccess = KEY_ALL_ACCESS);
+  // The INI interface over the key FileName below Root, with the given
+  // rights. Nothing is opened or created here: reads of a missing key find
+  // every section missing, and the first write creates the key (when the
+  // rights allow). RegIniFile() gives the registry object; opening another
+  // key in it (or choosing another root) moves the adapter there.
+  explicit TRegistryIniFile(const std::string& FileName, uint32_t AAccess = KEY_ALL_ACCESS,
+                            HKEY Root = HKEY_CURRENT_USER);
   ~TRegistryIniFile() override;
   std::string ClassName() const override { return "TRegistryIniFile"; }
 
-  TRegistry& RegIniFile() { return *FRegistry; }
+  // The registry object behind the adapter, with the adapter's key open in
+  // it when that key exists (so relative paths there start at the key);
+  // while the key does not exist yet, no key is open there.
+  TRegistry& RegIniFile();
 
   std::string ReadString(const std::string& Section, const std::string& Ident,
                          const std::string& Default) override;
@@ -262,4 +298,6 @@ private:
   void WriteNumber(const std::string& Section, const std::string& Name, double Value);
 
   std::unique_ptr<TRegistry> FRegistry;
+  // The adapter's key below the root while no key is open in FRegistry.
+  std::string FKeyName;
 };

@@ -226,11 +226,10 @@ void TVxRegIniFile::PrepareStorage() {
     FIni = std::make_unique<TMemIniFile>(p, HostEncoding(FFileEncoding));
   } else {
     p = ResolveRegistryPath();
-    // The adapter starts at the root of HKEY_CURRENT_USER (an empty key
-    // name creates nothing there); the store's own root and key follow.
-    FReg = std::make_unique<TRegistryIniFile>(std::string(), VxRegAccessMask(FRegAccess));
-    FReg->RegIniFile().SetRootKey(VxRegKeyRoot(FRegKey));
-    FReg->RegIniFile().OpenKey(p, true);
+    // Nothing is opened or created yet: reads of a missing key (or of a
+    // registry whose folder cannot be made) give the defaults, and the key
+    // is created by the first write. Every section stays below the key.
+    FReg = std::make_unique<TRegistryIniFile>(p, VxRegAccessMask(FRegAccess), VxRegKeyRoot(FRegKey));
   }
   FPath = p;
   FRefreshStorage = false;

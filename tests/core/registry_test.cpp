@@ -17,6 +17,7 @@
 
 #include "host/core/fileutils.h"
 #include "host/core/sysutils.h"
+#include "tests/core/registry_oracle.h"
 
 namespace {
 
@@ -514,6 +515,12 @@ TEST_F(RegistryTest, IniAdapterReadsStringsAsNumbersAndRefusesWritesWithoutRight
   EXPECT_THROW(ini.DeleteKey("S", "Int"), ERegistryException);
   EXPECT_EQ(ini.ReadString("S", "Int", ""), " 12");
 
+  // Behind the adapter is a registry object with the adapter's key open,
+  // so relative paths there start at that key.
+  TRegistryIniFile behind("\\Software\\Mixed");
+  ASSERT_TRUE(behind.RegIniFile().OpenKey("Sub", true));
+  EXPECT_EQ(behind.RegIniFile().CurrentPath(), "Software\\Mixed\\Sub");
+
   // The adapter's key can be moved to another root and key.
   TRegistryIniFile other("\\Software\\Mixed");
   other.RegIniFile().SetRootKey(HKEY_LOCAL_MACHINE);
@@ -522,6 +529,57 @@ TEST_F(RegistryTest, IniAdapterReadsStringsAsNumbersAndRefusesWritesWithoutRight
   TRegistry check;
   check.SetRootKey(HKEY_LOCAL_MACHINE);
   EXPECT_TRUE(check.KeyExists("\\Software\\Machine\\M"));
+}
+
+// Every section is a key below the adapter's own: a leading "\\" does not
+// start at the root, and whatever the name, reads, writes and erasures touch
+// nothing outside the adapter's key, also when that key is missing and the
+// adapter may only read.
+TEST_F(RegistryTest, IniAdapterSectionsStayBelowItsKey) {
+  struct Mode {
+    const char* what;
+    uint32_t access;
+    bool withKey;
+  } modes[] = {
+      {"full access", KEY_ALL_ACCESS, true},
+      {"read access", KEY_READ, true},
+      {"read access, key missing", KEY_READ, false},
+  };
+  for (const Mode& m : modes) {
+    for (const std::string& section : regdump::EscapingSections()) {
+      SCOPED_TRACE(std::string(m.what) + ", section '" + section + "'");
+      regdump::PlantNeighbours(m.withKey);
+      const auto before = regdump::Dump(FDb);
+      TRegistryIniFile ini(regdump::kStoreKey, m.access);
+      EXPECT_EQ(ini.ReadString(section, "V", "default"), "default");
+      EXPECT_FALSE(ini.ValueExists(section, "V"));
+      TStringList list;
+      ini.ReadSection(section, &list);
+      EXPECT_EQ(list.IndexOf("V"), -1);
+      ini.ReadSectionValues(section, &list);
+      EXPECT_EQ(list.Count(), 0);
+      ini.ReadSections(&list);
+      EXPECT_EQ(Items(list), m.withKey ? std::vector<std::string>{"Mine"} : std::vector<std::string>{});
+      if (m.access == KEY_ALL_ACCESS) {
+        ini.WriteString(section, "Written", "here");
+        EXPECT_EQ(ini.ReadString(section, "Written", ""), "here");
+        EXPECT_EQ(regdump::Outside(regdump::Dump(FDb), regdump::kStoreKeyFold),
+                  regdump::Outside(before, regdump::kStoreKeyFold));
+        ini.EraseSection(section);
+        ini.DeleteKey(section, "V");
+        EXPECT_TRUE(TRegistry().KeyExists(regdump::kStoreKey + "\\Mine"));  // the adapter's own key stays
+      } else {
+        EXPECT_THROW(ini.WriteString(section, "Written", "here"), ERegistryException);
+        try {
+          ini.EraseSection(section);
+        } catch (const ERegistryException&) {
+          // refused for want of rights
+        }
+      }
+      EXPECT_EQ(regdump::Outside(regdump::Dump(FDb), regdump::kStoreKeyFold),
+                regdump::Outside(before, regdump::kStoreKeyFold));
+    }
+  }
 }
 
 TEST(RegistryPath, DefaultsToTheUsersConfigFolder) {

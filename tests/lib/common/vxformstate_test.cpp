@@ -218,6 +218,22 @@ TEST_F(FormStateTest, RegistryRefusingWritesIsShownToo) {
   EXPECT_FALSE(p.Form->Visible());
 }
 
+TEST_F(FormStateTest, ARegistryFolderThatCannotBeMadeRestoresNothingAndShowsTheSaveError) {
+  // A file stands where the registry's folder would be made: nothing can
+  // be read (so the form keeps its own placement) and saving fails.
+  WriteFileAtomically(Dir + "/vexa", "a file, not a folder");
+  TProgram p(ptRegistry, "\\Software\\Vexa\\Demo");
+  p.Show(Kit);
+  EXPECT_EQ(Shown, std::vector<std::string>{});
+  EXPECT_EQ(p.Events, (std::vector<std::string>{"create", "show"}));
+  EXPECT_EQ(p.WindowRect().Left, 100);
+  EXPECT_EQ(p.WindowRect().Top, 100);
+  p.Form->Close();
+  ASSERT_EQ(Shown.size(), 1u);
+  EXPECT_NE(Shown[0].find("Cannot create the registry folder"), std::string::npos) << Shown[0];
+  EXPECT_FALSE(p.Form->Visible());
+}
+
 TEST_F(FormStateTest, WithoutAStoreEachStepShowsItsError) {
   TProgram p(ptIniFile, "", bsSizeable, poDesigned, false);
   p.Show(Kit);

@@ -10,6 +10,7 @@
 #include "host/core/typinfo.h"
 #include "host/ui/forms.h"
 #include "lib/common/VxCommon.h"
+#include "tests/core/registry_oracle.h"
 #include "vxsettings_fixture.h"
 
 namespace {
@@ -442,6 +443,77 @@ TEST_F(RegIniTest, PublishedProperties) {
   store->WriteInteger("S", "V", 1);
   TRegistry reg;
   EXPECT_TRUE(reg.KeyExists("\\Software\\Vexa\\Rtti\\S"));
+}
+
+// A registry store keeps every section below its key, whatever the name:
+// reads never find another program's values, writes and erasures change
+// nothing outside the key, also when the key is missing and the store may
+// only read.
+TEST_F(RegIniTest, RegistrySectionsStayBelowTheStoresKey) {
+  struct Mode {
+    const char* what;
+    TVxRegAccess access;
+    bool withKey;
+  } modes[] = {
+      {"full access", {keyAllAccess}, true},
+      {"read access, key missing", {keyRead}, false},
+  };
+  for (const Mode& m : modes) {
+    for (const std::string& section : regdump::EscapingSections()) {
+      SCOPED_TRACE(std::string(m.what) + ", section '" + section + "'");
+      regdump::PlantNeighbours(m.withKey);
+      const auto before = regdump::Dump(Dir + "/vexa/registry.db");
+      auto store = Store(regdump::kStoreKey, ptRegistry);
+      store->SetRegAccess(m.access);
+      EXPECT_EQ(store->ReadString(section, "V", "default"), "default");
+      EXPECT_FALSE(store->ValueExists(section, "V"));
+      TStringList lines;
+      store->ReadSectionValues(section, &lines);
+      EXPECT_EQ(lines.Count(), 0);
+      store->ReadSections(&lines);
+      EXPECT_EQ(Lines(lines), m.withKey ? std::vector<std::string>{"Mine"} : std::vector<std::string>{});
+      if (m.withKey) {
+        store->WriteInteger(section, "Written", 1);
+        EXPECT_EQ(store->ReadInteger(section, "Written", 0), 1);
+        store->ReadSectionValues(section, &lines);
+        EXPECT_EQ(Lines(lines), std::vector<std::string>{"Written=1"});
+        store->EraseSection(section);
+        store->DeleteKey(section, "V");
+        EXPECT_TRUE(TRegistry().KeyExists(regdump::kStoreKey + "\\Mine"));
+      } else {
+        EXPECT_THROW(store->WriteInteger(section, "Written", 1), ERegistryException);
+        store->EraseSection(section);
+      }
+      EXPECT_EQ(regdump::Outside(regdump::Dump(Dir + "/vexa/registry.db"), regdump::kStoreKeyFold),
+                regdump::Outside(before, regdump::kStoreKeyFold));
+    }
+  }
+}
+
+// A registry folder that cannot be made (a file stands in its place) reads
+// as an empty store; only writes fail, with the reason.
+TEST_F(RegIniTest, RegistryStoreInAFolderThatCannotBeMade) {
+  WriteFileAtomically(Dir + "/vexa", "a file, not a folder");
+  auto store = Store("\\Software\\Vexa\\App", ptRegistry);
+  EXPECT_EQ(store->ReadString("S", "Name", "default"), "default");
+  EXPECT_TRUE(store->ReadBool("S", "Flag", true));
+  EXPECT_FALSE(store->SectionExists("S"));
+  EXPECT_FALSE(store->ValueExists("S", "Name"));
+  TStringList lines;
+  lines.Add("stale");
+  store->ReadSections(&lines);
+  EXPECT_EQ(lines.Count(), 0);
+  store->ReadSectionValues("S", &lines);
+  EXPECT_EQ(lines.Count(), 0);
+  store->EraseSection("S");
+  store->DeleteKey("S", "Name");
+  EXPECT_EQ(store->Path(), "\\Software\\Vexa\\App");
+  try {
+    store->WriteString("S", "Name", "x");
+    FAIL();
+  } catch (const ERegistryException& e) {
+    EXPECT_NE(e.Message().find(Dir + "/vexa"), std::string::npos) << e.Message();
+  }
 }
 
 // [SECTION] Custom colours
