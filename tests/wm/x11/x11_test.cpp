@@ -544,6 +544,9 @@ TEST_F(X11Test, CloseButtonBecomesWmClose) {
   ASSERT_FALSE(rec.Of(WM_SYSCOMMAND).empty());
   EXPECT_EQ(rec.Of(WM_SYSCOMMAND).front().WParam & 0xFFF0, WPARAM(SC_CLOSE));
   EXPECT_FALSE(IsWindow(form)) << "the default WM_CLOSE destroys the window";
+  // The server handles each connection's requests in its own order: the
+  // destruction is certain to have happened once our connection synced.
+  X().Sync();
   XWindowAttributes a{};
   EXPECT_FALSE(XGetWindowAttributes(Probe, w, &a)) << "and its X window";
 }
